@@ -1,0 +1,245 @@
+// The SDL2 sound player. The device is opened once, in one fixed format, and every WAV is
+// converted on the fly by an SDL_AudioStream inside the audio callback, so a second sound never
+// reopens the device and a long sound costs no more memory than its file.
+#include "media/sound.hpp"
+
+#include "text/sjis.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace media {
+
+namespace {
+
+// The format the device is opened in. SDL converts it to whatever the hardware wants.
+constexpr int kDeviceRate = 44100;
+constexpr Uint8 kDeviceChannels = 2;
+constexpr SDL_AudioFormat kDeviceFormat = AUDIO_S16SYS;
+constexpr Uint16 kDeviceBufferFrames = 1024;
+
+// A WAV file is read whole; the bound keeps a stray multi-gigabyte file from exhausting memory.
+// 256 MiB is over twenty minutes of CD-quality stereo, far more than any drill sound.
+constexpr off_t kMaxFileBytes = off_t{256} << 20;
+
+// How much of the decoded sound the callback hands to the converter at a time.
+constexpr std::size_t kFeedBytes = 16384;
+
+// Valid UTF-8 stays as it is; a file name still in code page 932 bytes (copied from a Windows
+// disk) is shown decoded, as the file manager shows it.
+bool is_utf8(const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = c < 0x80           ? 1
+                              : (c >> 5) == 0x6  ? 2
+                              : (c >> 4) == 0xE  ? 3
+                              : (c >> 3) == 0x1E ? 4
+                                                 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string shown(const std::string& path) {
+    return is_utf8(path) ? path : text::to_utf8(path);
+}
+
+SoundError cannot_open(const std::string& path) {
+    return SoundError("サウンド ファイル " + shown(path) + " を開けません");
+}
+
+SoundError cannot_play(const std::string& path) {
+    return SoundError("サウンド ファイル " + shown(path) + " は再生できません");
+}
+
+// Reads a regular file whole. O_NONBLOCK keeps a FIFO from blocking the open; a FIFO, a folder
+// or a device is then refused because it is not a regular file.
+std::vector<Uint8> read_file(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw cannot_open(path);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw cannot_open(path);
+    if (st.st_size > kMaxFileBytes) throw cannot_play(path);
+    std::vector<Uint8> bytes(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw cannot_open(path);
+        if (n == 0) break; // the file shrank while we read it: decode what is there
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+// Decoded samples as SDL_LoadWAV returns them, in the file's own format.
+struct Wav {
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+
+    Wav() = default;
+    Wav(const Wav&) = delete;
+    Wav& operator=(const Wav&) = delete;
+    ~Wav() { SDL_FreeWAV(data); }
+
+    std::chrono::nanoseconds duration() const {
+        const std::size_t frame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+        const double seconds = double(length / frame) / spec.freq;
+        return std::chrono::nanoseconds(static_cast<std::int64_t>(seconds * 1e9));
+    }
+};
+
+std::unique_ptr<Wav> decode(const std::string& path, const std::vector<Uint8>& bytes) {
+    auto wav = std::make_unique<Wav>();
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (rw == nullptr || SDL_LoadWAV_RW(rw, 1, &wav->spec, &wav->data, &wav->length) == nullptr)
+        throw cannot_play(path);
+    if (wav->spec.freq <= 0 || wav->spec.channels == 0) throw cannot_play(path);
+    return wav;
+}
+
+} // namespace
+
+// The state shared with SDL's audio thread (guarded by SDL_LockAudioDevice) and the fallback
+// clock for silent play when no device could be opened.
+struct SoundPlayer::Impl {
+    bool sdl_started = false;
+    bool device_tried = false;
+    SDL_AudioDeviceID device = 0;
+
+    // Guarded by the device lock once the device is open.
+    std::unique_ptr<Wav> wav;
+    SDL_AudioStream* stream = nullptr;
+    std::size_t fed = 0;
+    bool flushed = false;
+
+    std::chrono::steady_clock::time_point silent_until{};
+
+    static void SDLCALL callback(void* self, Uint8* out, int len) {
+        static_cast<Impl*>(self)->fill(out, len);
+    }
+
+    // Runs on the audio thread: pulls converted samples, feeding the converter from the
+    // decoded sound as it drains, and pads with silence after the end.
+    void fill(Uint8* out, int len) {
+        int done = 0;
+        while (stream != nullptr && done < len) {
+            const int got = SDL_AudioStreamGet(stream, out + done, len - done);
+            if (got < 0) break;
+            done += got;
+            if (done >= len) break;
+            if (fed < wav->length) {
+                const std::size_t n = std::min(kFeedBytes, std::size_t{wav->length} - fed);
+                if (SDL_AudioStreamPut(stream, wav->data + fed, static_cast<int>(n)) != 0) break;
+                fed += n;
+            } else if (!flushed) {
+                SDL_AudioStreamFlush(stream); // releases what the resampler still holds
+                flushed = true;
+            } else {
+                break;
+            }
+        }
+        if (done < len) std::fill(out + done, out + len, Uint8{0});
+    }
+
+    bool has_samples() const {
+        return stream != nullptr && (fed < wav->length || SDL_AudioStreamAvailable(stream) > 0);
+    }
+
+    void release_sound() {
+        if (stream != nullptr) SDL_FreeAudioStream(stream);
+        stream = nullptr;
+        wav.reset();
+        fed = 0;
+        flushed = false;
+    }
+
+    // Tried once: a machine without a sound device stays silent instead of probing on every
+    // sound, which would make each judgement wait for ALSA.
+    void open_device() {
+        if (device_tried) return;
+        device_tried = true;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        sdl_started = true;
+        SDL_AudioSpec want{};
+        want.freq = kDeviceRate;
+        want.format = kDeviceFormat;
+        want.channels = kDeviceChannels;
+        want.samples = kDeviceBufferFrames;
+        want.callback = &Impl::callback;
+        want.userdata = this;
+        device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (device != 0) SDL_PauseAudioDevice(device, 0);
+    }
+
+    ~Impl() {
+        if (device != 0) SDL_CloseAudioDevice(device);
+        release_sound();
+        if (sdl_started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+};
+
+SoundPlayer::SoundPlayer() : m_impl(std::make_unique<Impl>()) {}
+
+SoundPlayer::~SoundPlayer() = default;
+
+void SoundPlayer::play(const std::string& native_path) {
+    // The old sound stops even when the new one then fails: closing it is the first step.
+    stop();
+    const std::vector<Uint8> bytes = read_file(native_path);
+    std::unique_ptr<Wav> wav = decode(native_path, bytes);
+
+    Impl& d = *m_impl;
+    d.open_device();
+    if (d.device == 0) {
+        d.silent_until = std::chrono::steady_clock::now() + wav->duration();
+        return;
+    }
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(wav->spec.format, wav->spec.channels, wav->spec.freq, kDeviceFormat,
+                           kDeviceChannels, kDeviceRate);
+    if (stream == nullptr) throw cannot_play(native_path);
+    SDL_LockAudioDevice(d.device);
+    d.release_sound();
+    d.wav = std::move(wav);
+    d.stream = stream;
+    SDL_UnlockAudioDevice(d.device);
+}
+
+void SoundPlayer::stop() {
+    Impl& d = *m_impl;
+    d.silent_until = {};
+    if (d.device == 0) return;
+    SDL_LockAudioDevice(d.device);
+    d.release_sound();
+    SDL_UnlockAudioDevice(d.device);
+}
+
+bool SoundPlayer::playing() const {
+    Impl& d = *m_impl;
+    if (d.device == 0) return std::chrono::steady_clock::now() < d.silent_until;
+    SDL_LockAudioDevice(d.device);
+    const bool result = d.has_samples();
+    SDL_UnlockAudioDevice(d.device);
+    return result;
+}
+
+} // namespace media
