@@ -1,0 +1,104 @@
+#include "toolkit/control.hpp"
+
+#include "toolkit/application.hpp"
+#include "toolkit/form.hpp"
+
+namespace toolkit {
+
+const char* property_name(Property property) {
+    switch (property) {
+    case Property::Caption:
+        return "Caption";
+    case Property::Text:
+        return "Text";
+    case Property::Checked:
+        return "Checked";
+    case Property::Visible:
+        return "Visible";
+    case Property::Enabled:
+        return "Enabled";
+    case Property::Font:
+        return "Font";
+    case Property::FontColor:
+        return "FontColor";
+    case Property::Hint:
+        return "Hint";
+    case Property::ShowHint:
+        return "ShowHint";
+    case Property::Picture:
+        return "Picture";
+    case Property::Items:
+        return "Items";
+    case Property::ItemIndex:
+        return "ItemIndex";
+    case Property::Bounds:
+        return "Bounds";
+    case Property::Color:
+        return "Color";
+    case Property::Active:
+        return "Active";
+    case Property::Front:
+        return "Front";
+    }
+    return "?";
+}
+
+namespace {
+Rect scaled(const Form& form, const Rect& r) {
+    return {form.scaled(r.left), form.scaled(r.top), form.scaled(r.width), form.scaled(r.height)};
+}
+} // namespace
+
+Control::Control(Form& form, Control* parent, Kind kind, const Spec& spec)
+    : m_form(form), m_parent(parent), m_kind(kind), m_name(spec.name),
+      m_bounds(scaled(form, spec.bounds)), m_tab(spec.tab),
+      m_cursor(spec.hand ? Cursor::Hand : Cursor::Default), m_read_only(spec.read_only),
+      m_vertical_scroll(spec.vertical_scroll), m_visible(spec.visible), m_font(form.font()),
+      m_show_hint(spec.show_hint) {
+    if (spec.font_height != 0) m_font.height = form.scaled(spec.font_height);
+    m_font.bold = spec.bold;
+    if (spec.font_color != nullptr) m_font.color = *spec.font_color;
+    form.m_controls.push_back(this);
+}
+
+Application& Control::app() const {
+    return m_form.app();
+}
+
+void Control::set_visible(bool visible) {
+    if (visible == m_visible) return;
+    m_visible = visible;
+    changed(Property::Visible);
+}
+
+void Control::set_enabled(bool enabled) {
+    if (enabled == m_enabled) return;
+    m_enabled = enabled;
+    changed(Property::Enabled);
+}
+
+void Control::set_font_color(Color color) {
+    m_font.color = color;
+    changed(Property::FontColor);
+}
+
+void Control::set_hint(Sjis hint) {
+    m_hint = std::move(hint);
+    changed(Property::Hint);
+}
+
+void Control::set_show_hint(bool show) {
+    m_show_hint = show;
+    changed(Property::ShowHint);
+}
+
+bool Control::hint_shown() const {
+    return app().hints().enabled && m_show_hint && !m_hint.empty();
+}
+
+void Control::changed(Property property) {
+    app().record(m_name, property);
+    if (m_peer != nullptr) m_peer->update(property);
+}
+
+} // namespace toolkit

@@ -1,0 +1,82 @@
+#include "toolkit/form.hpp"
+
+#include <cmath>
+
+#include "toolkit/application.hpp"
+#include "toolkit/control.hpp"
+
+namespace toolkit {
+
+namespace {
+const Sjis& window_font_family() {
+    static const Sjis family = text::sjis("ＭＳ Ｐゴシック");
+    return family;
+}
+} // namespace
+
+Form::Form(Application& app, const FormSpec& spec)
+    : m_app(app), m_class_name(spec.class_name), m_name(spec.name),
+      m_caption(text::sjis(spec.caption)), m_bounds(spec.bounds), m_color(spec.color) {
+    m_font.family = window_font_family();
+    m_font.height = spec.font_height;
+    if (spec.designed_ppi > 0) {
+        // The font height is converted to the screen's resolution, and the layout follows the
+        // font's new height.
+        const int ppi = app.platform().screen_ppi();
+        const int height = static_cast<int>(
+            std::lround(spec.font_height * double(ppi) / double(spec.designed_ppi)));
+        m_scale = double(height) / double(spec.font_height);
+        m_font.height = height;
+        m_bounds.width = scaled(m_bounds.width);
+        m_bounds.height = scaled(m_bounds.height);
+    }
+    app.register_form(*this);
+}
+
+Form::~Form() {
+    m_app.unregister_form(*this);
+}
+
+bool Form::is_main() const {
+    return m_app.main_form() == this;
+}
+
+int Form::scaled(int designed) const {
+    return m_scale == 1.0 ? designed : static_cast<int>(std::lround(designed * m_scale));
+}
+
+void Form::show() {
+    m_app.show_form(*this);
+}
+
+void Form::hide() {
+    m_app.hide_form(*this);
+}
+
+void Form::close() {
+    if (is_main())
+        m_app.terminate();
+    else
+        hide();
+}
+
+void Form::user_activate() {
+    m_app.activate_by_user(*this);
+}
+
+void Form::user_close() {
+    m_app.dispatch([this] { close(); });
+}
+
+void Form::set_visible(bool visible) {
+    if (visible == m_visible) return;
+    m_visible = visible;
+    notify(Property::Visible);
+}
+
+void Form::notify(Property property) {
+    m_app.record(m_name, property);
+    if (m_peer != nullptr) m_peer->update(property);
+}
+
+} // namespace toolkit

@@ -1,0 +1,45 @@
+#include "toolkit/testing/driver.hpp"
+
+namespace toolkit::testing {
+
+void Driver::answer_dialog(std::optional<std::string> path, std::function<void()> while_open) {
+    m_dialog_answers.push_back({std::move(path), std::move(while_open)});
+}
+
+void Driver::while_next_error_box(std::function<void()> action) {
+    m_error_box_actions.push_back(std::move(action));
+}
+
+void Driver::tick(Timer& timer, int count) {
+    for (int i = 0; i < count; ++i) timer.elapse();
+}
+
+std::vector<std::string> Driver::error_texts_utf8() const {
+    std::vector<std::string> texts;
+    for (const auto& box : error_boxes) texts.push_back(text::to_utf8(box.text));
+    return texts;
+}
+
+void Driver::show_error_box(const Sjis& caption, const Sjis& text) {
+    error_boxes.push_back({caption, text});
+    if (m_error_box_actions.empty()) return;
+    auto action = std::move(m_error_box_actions.front());
+    m_error_box_actions.pop_front();
+    if (action) action();
+}
+
+std::optional<std::string> Driver::open_file_dialog(const OpenDialog& dialog) {
+    dialogs_shown.push_back(
+        {dialog.filter, dialog.filter_index, dialog.hide_read_only, dialog.file_must_exist});
+    if (m_dialog_answers.empty()) return std::nullopt;
+    auto answer = std::move(m_dialog_answers.front());
+    m_dialog_answers.pop_front();
+    if (answer.while_open) answer.while_open();
+    return answer.path;
+}
+
+void Driver::help(const std::string& native_file, HelpCommand command) {
+    help_calls.push_back({native_file, command});
+}
+
+} // namespace toolkit::testing
