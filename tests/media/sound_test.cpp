@@ -234,6 +234,16 @@ TEST_F(SoundTest, FileThatIsNotAWavThrows) {
     }
 }
 
+TEST_F(SoundTest, OwnDemoSoundsPlay) {
+    use_driver("dummy");
+    SoundPlayer player;
+    for (const char* name : {"maru1.wav", "batu1.wav", "chime.wav"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NO_THROW(player.play(fs::path(SORANIKA_SOURCE_DIR) / "demo" / name));
+        EXPECT_TRUE(player.playing());
+    }
+}
+
 // Real files from other programs: the good ones play; the odd ones either play or fail with our
 // message; the truncated ones fail.
 class RealWavTest : public SoundTest {
