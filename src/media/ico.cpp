@@ -1,0 +1,125 @@
+// Windows icons and cursors. Of the images in the file, the one Windows would use for its
+// standard 32 x 32 icon is shown, at its own size: the entry nearest 32 x 32 (the larger one
+// on a tie), and among those the deepest colour. It does not scale the image.
+//
+// Qt's icon reader draws the chosen bitmap entry with its AND mask; PNG entries are read as
+// PNG. Entries are checked against the file first, since Qt takes a declared size on trust.
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "media/bmp_qimage.hpp"
+#include "media/decoders.hpp"
+
+namespace media {
+namespace {
+
+using bmp_qimage::le16;
+using bmp_qimage::le32;
+
+constexpr const char* kInvalid = "アイコン イメージが有効ではありません";
+constexpr const char* kTooLarge = "アイコン イメージが大きすぎます";
+
+constexpr std::size_t kDirectorySize = 6;
+constexpr std::size_t kEntrySize = 16;
+constexpr int kWantedSize = 32;
+
+struct Entry {
+    int index = 0;
+    int width = 0; // as the directory declares it (0 there means 256)
+    int height = 0;
+    int bit_count = 0;
+    std::string_view data;
+    bool png = false;
+};
+
+bool is_png(std::string_view data) {
+    return data.substr(0, 8) == "\x89PNG\r\n\x1a\n";
+}
+
+// Entries that start outside the file, or that are neither PNG nor a bitmap with at least a
+// BITMAPINFOHEADER, are not candidates. The directory's byte count is not relied on: real
+// cursors understate it, and the bitmap's own header says how much data it needs.
+std::vector<Entry> read_directory(std::string_view bytes) {
+    if (bytes.size() < kDirectorySize || le16(bytes, 0) != 0) throw DecodeError(kInvalid);
+    const std::uint32_t type = le16(bytes, 2); // 1 icon, 2 cursor
+    const std::size_t count = le16(bytes, 4);
+    if ((type != 1 && type != 2) || count == 0 ||
+        kDirectorySize + count * kEntrySize > bytes.size())
+        throw DecodeError(kInvalid);
+    std::vector<Entry> entries;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = kDirectorySize + i * kEntrySize;
+        const std::size_t offset = le32(bytes, at + 12);
+        if (offset >= bytes.size()) continue;
+        Entry entry;
+        entry.index = static_cast<int>(i);
+        entry.width = static_cast<unsigned char>(bytes[at]);
+        entry.height = static_cast<unsigned char>(bytes[at + 1]);
+        if (entry.width == 0) entry.width = 256;
+        if (entry.height == 0) entry.height = 256;
+        entry.data = bytes.substr(offset);
+        entry.png = is_png(entry.data);
+        if (entry.png) {
+            entry.bit_count = 32;
+        } else if (entry.data.size() >= 40 && le32(entry.data, 0) >= 40) {
+            // The directory's own bit count is often 0, and in a cursor it is the hot spot.
+            entry.bit_count = static_cast<int>(le16(entry.data, 14));
+        } else {
+            continue;
+        }
+        entries.push_back(entry);
+    }
+    if (entries.empty()) throw DecodeError(kInvalid);
+    return entries;
+}
+
+const Entry& choose(const std::vector<Entry>& entries) {
+    const auto distance = [](const Entry& e) {
+        return std::abs(e.width - kWantedSize) + std::abs(e.height - kWantedSize);
+    };
+    const Entry* best = &entries.front();
+    for (const Entry& e : entries) {
+        const int d = distance(e), best_d = distance(*best);
+        const int area = e.width * e.height, best_area = best->width * best->height;
+        if (d < best_d || (d == best_d && area > best_area) ||
+            (d == best_d && area == best_area && e.bit_count > best->bit_count))
+            best = &e;
+    }
+    return *best;
+}
+
+// The bitmap's colour table, XOR image and AND mask must all lie inside the file.
+void check_bitmap(const Entry& entry) {
+    const std::string_view dib = entry.data;
+    const std::int64_t header_size = le32(dib, 0);
+    const std::int64_t width = static_cast<std::int32_t>(le32(dib, 4));
+    const std::int64_t rows = static_cast<std::int32_t>(le32(dib, 8)) / 2; // XOR + AND
+    const std::int64_t bit_count = le16(dib, 14);
+    if (width <= 0 || rows <= 0 || bit_count == 0 || bit_count > 32) throw DecodeError(kInvalid);
+    if (width * rows > bmp_qimage::kPixelLimit) throw DecodeError(kTooLarge);
+    std::int64_t colours = le32(dib, 32);
+    if (colours == 0 && bit_count <= 8) colours = std::int64_t{1} << bit_count;
+    const std::int64_t xor_stride = (width * bit_count + 31) / 32 * 4;
+    const std::int64_t and_stride = (width + 31) / 32 * 4;
+    const std::int64_t needed = header_size + colours * 4 + (xor_stride + and_stride) * rows;
+    if (needed > static_cast<std::int64_t>(dib.size())) throw DecodeError(kInvalid);
+}
+
+} // namespace
+
+Picture decode_ico(std::string_view bytes, int clip_width, int clip_height) {
+    const std::vector<Entry> entries = read_directory(bytes);
+    const Entry& entry = choose(entries);
+    QImage image;
+    if (entry.png) {
+        image = bmp_qimage::read(entry.data, "png");
+    } else {
+        check_bitmap(entry);
+        image = bmp_qimage::read(bytes, "ico", entry.index);
+    }
+    if (image.isNull()) throw DecodeError(kInvalid);
+    return bmp_qimage::keep_clip(image, clip_width, clip_height);
+}
+
+} // namespace media
