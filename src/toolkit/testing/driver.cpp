@@ -14,6 +14,11 @@ void Driver::tick(Timer& timer, int count) {
     for (int i = 0; i < count; ++i) timer.elapse();
 }
 
+void Driver::tick_all(int count) {
+    for (int i = 0; i < count; ++i)
+        for (Timer* timer : m_timers) timer->elapse();
+}
+
 std::vector<std::string> Driver::error_texts_utf8() const {
     std::vector<std::string> texts;
     for (const auto& box : error_boxes) texts.push_back(text::to_utf8(box.text));

@@ -52,13 +52,16 @@ public:
     static void click(Memo& memo) { memo.user_click(); }
     static void activate(Form& form) { form.user_activate(); }
     static void tick(Timer& timer, int count = 1);
+    // Every timer created so far, in creation order; ticks those that are enabled.
+    const std::vector<Timer*>& timers() const { return m_timers; }
+    void tick_all(int count = 1);
 
     // The texts of the error boxes shown so far, as UTF-8, for readable assertions.
     std::vector<std::string> error_texts_utf8() const;
 
     // --- Platform ---------------------------------------------------------------------------
     void attach(Form&) override {}
-    void attach(Timer&) override {}
+    void attach(Timer& timer) override { m_timers.push_back(&timer); }
     void show_error_box(const Sjis& caption, const Sjis& text) override;
     std::optional<std::string> open_file_dialog(const OpenDialog& dialog) override;
     void help(const std::string& native_file, HelpCommand command) override;
@@ -73,6 +76,7 @@ private:
     };
     std::deque<DialogAnswer> m_dialog_answers;
     std::deque<std::function<void()>> m_error_box_actions;
+    std::vector<Timer*> m_timers;
 };
 
 } // namespace toolkit::testing

@@ -1,0 +1,120 @@
+// Choosing a question-set file and reading it into the question table.
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "app/form1.hpp"
+#include "app/program.hpp"
+#include "files/paths.hpp"
+#include "questions/question_reader.hpp"
+#include "questions/questions.hpp"
+#include "questions/viewers.hpp"
+#include "run/run.hpp"
+#include "toolkit/error.hpp"
+
+namespace questions {
+
+namespace {
+
+bool folder_exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(files::folder_of(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The system's error as the message a Windows program would show for its error code.
+toolkit::Error open_error(int error, const std::string& path) {
+    switch (error) {
+    case ENOENT:
+        if (folder_exists(path)) return toolkit::Error(text::sjis("ﾌｧｲﾙが見つかりません"));
+        return toolkit::Error(text::sjis("不正なﾌｧｲﾙ名です"));
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+        return toolkit::Error(text::sjis("不正なﾌｧｲﾙ名です"));
+    case EMFILE:
+    case ENFILE:
+        return toolkit::Error(text::sjis("ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます"));
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+        return toolkit::Error(text::sjis("ﾌｧｲﾙへのｱｸｾｽが拒否されました"));
+    default:
+        return toolkit::Error(text::sjis("I/O ｴﾗｰ (" + std::to_string(error) + ")"));
+    }
+}
+
+std::string read_whole_file(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw open_error(errno, path);
+    std::string bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(std::size_t(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(fd);
+            throw open_error(error, path);
+        }
+        bytes.append(buffer, std::size_t(got));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+toolkit::Error no_questions(const std::string& path, bool lf_only_line_ends) {
+    std::string message = files::display_path(path) + " には もんだいが ありません";
+    if (lf_only_line_ends)
+        message += "。ぎょうの おわりが LF だけの ファイルです。"
+                   "CR LF（Windows の かたち）で ほぞんしなおしてください";
+    return toolkit::Error(text::sjis(message));
+}
+
+} // namespace
+
+int ReadQuestionSet(Program& p, bool* lf_only_line_ends) {
+    ParsedSet set = parse_question_set(read_whole_file(p.quiz.QuizFilePath));
+    if (lf_only_line_ends != nullptr) *lf_only_line_ends = set.has_lf_only_line_ends;
+    if (set.rows.empty()) return 0;
+    p.quiz.QuizTitle = std::move(set.title);
+    for (std::size_t i = 0; i < set.rows.size(); ++i)
+        p.quiz.QuestionTable.row(int(i) + 1) = std::move(set.rows[i]);
+    return int(set.rows.size());
+}
+
+void Button4Click(Program& p) {
+    app::TForm1& f = *p.Form1;
+    f.Memo2.set_font_color(toolkit::colors::blue);
+    p.soranika2->close();
+    p.Form2->close();
+    f.OpenDialog1.filter = p.texts.question_filter;
+    f.OpenDialog1.filter_index = 1;
+    f.OpenDialog1.hide_read_only = true;
+    f.OpenDialog1.file_must_exist = false;
+    if (!f.OpenDialog1.execute()) return;
+    const std::string previous_path = std::exchange(p.quiz.QuizFilePath, f.OpenDialog1.file_name);
+    const std::string previous_folder =
+        std::exchange(p.quiz.QuizFolder, files::folder_of(p.quiz.QuizFilePath));
+    p.run.AllCorrect = true;
+    p.quiz.QuizLoaded = true;
+    bool lf_only_line_ends = false;
+    const int count = ReadQuestionSet(p, &lf_only_line_ends);
+    if (count == 0) {
+        // A file without questions is refused as a whole: the set in use stays in use, and
+        // its attachments are still found in its own folder.
+        const std::string refused = std::exchange(p.quiz.QuizFilePath, previous_path);
+        p.quiz.QuizFolder = previous_folder;
+        throw no_questions(refused, lf_only_line_ends);
+    }
+    f.Edit1.set_text(p.quiz.QuizTitle);
+    p.quiz.QuestionCount = count;
+    f.Edit2.set_text(std::to_string(count));
+    run::PresentAfterLoad(p);
+}
+
+} // namespace questions

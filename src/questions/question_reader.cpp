@@ -1,0 +1,53 @@
+#include "questions/question_reader.hpp"
+
+#include <algorithm>
+
+namespace questions {
+
+namespace {
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kEof = 26;
+} // namespace
+
+const Sjis& QuestionSet::field(int row, Field field) const {
+    static const Sjis empty;
+    if (row < 1 || row > QuestionCount || row > kRows) return empty;
+    return QuestionTable.row(row)[static_cast<std::size_t>(field - 1)];
+}
+
+void Table::clear() {
+    for (auto& row : m_rows)
+        for (auto& cell : row) cell.clear();
+}
+
+bool LineReader::at_end() const {
+    return m_pos >= m_bytes.size() || m_bytes[m_pos] == kEof;
+}
+
+std::string_view LineReader::read_line() {
+    const std::size_t start = m_pos;
+    while (m_pos < m_bytes.size() && m_bytes[m_pos] != kCr && m_bytes[m_pos] != kEof) ++m_pos;
+    const std::string_view line = m_bytes.substr(start, m_pos - start);
+    if (m_pos < m_bytes.size() && m_bytes[m_pos] == kCr) {
+        ++m_pos;
+        if (m_pos < m_bytes.size() && m_bytes[m_pos] == kLf) ++m_pos;
+    }
+    return line;
+}
+
+ParsedSet parse_question_set(std::string_view bytes) {
+    ParsedSet set;
+    LineReader reader(bytes);
+    set.title = Sjis(reader.read_line());
+    while (!reader.at_end() && set.rows.size() < static_cast<std::size_t>(kRows)) {
+        auto& row = set.rows.emplace_back();
+        for (auto& cell : row) cell = Sjis(reader.read_line());
+    }
+    const auto text = bytes.substr(0, std::min(bytes.find(kEof), bytes.size()));
+    set.has_lf_only_line_ends =
+        text.find(kLf) != std::string_view::npos && text.find(kCr) == std::string_view::npos;
+    return set;
+}
+
+} // namespace questions

@@ -1,0 +1,72 @@
+// Three-choice mode: switching it with the check box, and judging a click on a choice box.
+#include "app/form1.hpp"
+#include "app/program.hpp"
+#include "questions/questions.hpp"
+#include "run/run.hpp"
+
+namespace run {
+
+using questions::Field;
+
+void CheckBox1Click(Program& p) {
+    app::TForm1& f = *p.Form1;
+    if (!p.quiz.usable()) return;
+    f.Memo2.set_font_color(toolkit::colors::blue);
+    if (f.CheckBox1.checked()) {
+        PresentForCheckBox1(p);
+    } else {
+        p.run.ThreeChoiceMode = false;
+        f.Memo2.set_text(p.texts.think_first);
+        f.Memo3.set_text({});
+    }
+    p.countdown.CountdownHeld = false;
+    if (p.countdown.TimeAttackOn) {
+        f.Timer1.set_enabled(true);
+        ShowCount(p);
+    }
+}
+
+void JudgeChoice(Program& p, int choice) {
+    app::TForm1& f = *p.Form1;
+    if (!p.quiz.usable() || p.run.Phase == RunPhase::Answered) return;
+    f.Memo2.set_font_color(toolkit::colors::blue);
+    if (!p.run.ThreeChoiceMode) return;
+
+    if (p.run.CorrectChoice != 0 && p.run.CorrectChoice != choice) {
+        p.run.AllCorrect = false;
+        f.Memo2.set_text(p.texts.wrong);
+        f.Memo2.add_line(" ");
+        f.Memo2.add_line(p.texts.click_a_choice);
+        f.Image1.load_from_file(p.media_path("batu1.bmp"));
+        app::PlaySound(p, "batu1.wav");
+        return;
+    }
+
+    const bool right = p.run.CorrectChoice == choice;
+    f.Timer1.set_enabled(false);
+    // After a right picture or sound failed on the last question, CurrentNo stands past the
+    // loaded questions: the answer is already on screen, so the click only ends the run.
+    if (p.run.CurrentNo > p.quiz.QuestionCount) {
+        FinishQuiz(p);
+        return;
+    }
+    if (right) f.Memo2.set_font_color(toolkit::colors::red);
+    f.Memo2.set_text(p.quiz.field(p.run.CurrentNo, Field::AnswerText));
+    if (right) f.Memo2.add_line(p.texts.right);
+    questions::ShowAnswerAttachment(p);
+    ++p.run.CurrentNo;
+    if (right) {
+        f.Image1.load_from_file(p.media_path("maru1.bmp"));
+        app::PlaySound(p, "maru1.wav");
+    }
+    if (p.run.CurrentNo > p.quiz.QuestionCount) {
+        FinishQuiz(p);
+        return;
+    }
+    f.Memo2.add_line(p.texts.click_next);
+    p.run.Phase = RunPhase::Answered;
+    f.Button1.set_caption(p.texts.next);
+    p.countdown.CountdownHeld = true;
+}
+
+} // namespace run

@@ -1,0 +1,97 @@
+// The reveal button, next and previous, and the end of a run.
+#include "app/form1.hpp"
+#include "app/program.hpp"
+#include "questions/questions.hpp"
+#include "run/run.hpp"
+#include "toolkit/error.hpp"
+
+namespace run {
+
+namespace {
+
+using questions::Field;
+
+// Shared by the reveal button and the count running out; the timer's reveal plays the chime
+// and leaves stopping the timer to the end of its handler.
+void reveal(Program& p, bool by_timer) {
+    app::TForm1& f = *p.Form1;
+    // A right choice whose picture or sound failed on the last question can leave CurrentNo
+    // past the loaded questions: that run has ended, there is no answer left to show.
+    if (p.run.CurrentNo > p.quiz.QuestionCount) {
+        FinishQuiz(p);
+        return;
+    }
+    const int row = p.run.CurrentNo;
+    f.Memo2.set_text(p.quiz.field(row, Field::AnswerText));
+    questions::ShowAnswerAttachment(p);
+    if (p.run.ThreeChoiceMode) {
+        const text::Sjis& stored = p.quiz.field(row, Field::CorrectChoiceField);
+        if (toolkit::StrToInt(stored) > 0) {
+            f.Memo2.add_line(p.texts.correct_is + stored + p.texts.desu);
+            p.run.AllCorrect = false;
+            if (by_timer) app::PlaySound(p, "chime.wav");
+        }
+    }
+    if (!by_timer) {
+        f.Timer1.set_enabled(false);
+        p.countdown.SecondsLeft = p.countdown.SecondsPerQuestion;
+    }
+    ++p.run.CurrentNo;
+    if (p.run.CurrentNo > p.quiz.QuestionCount) {
+        FinishQuiz(p);
+        return;
+    }
+    f.Memo2.add_line(p.texts.click_next);
+    p.run.Phase = RunPhase::Answered;
+    f.Button1.set_caption(p.texts.next);
+    p.countdown.CountdownHeld = true;
+}
+
+// The prologue of the run's buttons: inert until a set with questions is loaded.
+bool begin_run_handler(Program& p) {
+    if (!p.quiz.usable()) return false;
+    p.Form1->Memo2.set_font_color(toolkit::colors::blue);
+    return true;
+}
+
+} // namespace
+
+void RevealAnswer(Program& p) {
+    reveal(p, false);
+}
+
+void TimerReveal(Program& p) {
+    reveal(p, true);
+}
+
+void FinishQuiz(Program& p) {
+    app::TForm1& f = *p.Form1;
+    f.Timer1.set_enabled(false);
+    f.Memo2.add_line(p.run.ThreeChoiceMode && p.run.AllCorrect ? p.texts.all_correct_end
+                                                               : p.texts.end);
+    p.run.CurrentNo = p.quiz.QuestionCount;
+    p.run.Phase = RunPhase::Finished;
+    p.run.AllCorrect = true;
+    f.Button1.set_caption(p.texts.start_again);
+    p.countdown.CountdownHeld = true;
+}
+
+void Button1Click(Program& p) {
+    if (!begin_run_handler(p)) return;
+    if (p.run.Phase == RunPhase::Asking)
+        RevealAnswer(p);
+    else
+        PresentForButton1(p);
+}
+
+void Button5Click(Program& p) {
+    if (!begin_run_handler(p)) return;
+    PresentForButton5(p);
+}
+
+void Button2Click(Program& p) {
+    if (!begin_run_handler(p)) return;
+    PresentForButton2(p);
+}
+
+} // namespace run

@@ -1,0 +1,197 @@
+// Putting question CurrentNo on screen. Each caller has its own variant: the same steps in
+// its own order, because a failing step leaves exactly the earlier ones done.
+#include "app/form1.hpp"
+#include "app/program.hpp"
+#include "questions/questions.hpp"
+#include "questions/viewers.hpp"
+#include "run/run.hpp"
+#include "toolkit/error.hpp"
+
+#include <algorithm>
+
+namespace run {
+
+namespace {
+
+using questions::Field;
+
+// The steps every variant is made of, named as the variants list them.
+struct Steps {
+    Program& p;
+    app::TForm1& f;
+    explicit Steps(Program& program) : p(program), f(*program.Form1) {}
+
+    const text::Sjis& field(Field which) const { return p.quiz.field(p.run.CurrentNo, which); }
+
+    void S1_number() { f.Edit3.set_text(std::to_string(p.run.CurrentNo)); }
+    void S2_question() { f.Memo1.set_text(field(Field::QuestionText)); }
+    void S3_all_flags() { p.viewers = {}; }
+    void S3_question_flags() {
+        p.viewers.QuestionTextOpen = false;
+        p.viewers.QuestionImageOpen = false;
+    }
+    void S4_button6() {
+        f.Button6.set_caption({});
+        f.Button6.set_show_hint(false);
+    }
+    void S5_attachment() { questions::ShowQuestionAttachment(p); }
+    void S6_clear(bool memo3, bool memo4, bool memo5) {
+        if (memo3) f.Memo3.set_text({});
+        if (memo4) f.Memo4.set_text({});
+        if (memo5) f.Memo5.set_text({});
+    }
+    void S7_choices() { ShowChoices(p); }
+    void S8_correct_choice() {
+        p.run.CorrectChoice = toolkit::StrToInt(field(Field::CorrectChoiceField));
+    }
+    void S9_button() { f.Button1.set_caption(p.texts.see_answer); }
+    void S10_mascot() { f.Image1.load_from_file(p.media_path("mascot.bmp")); }
+    void S11_phase() { p.run.Phase = RunPhase::Asking; }
+    void S12_hold() { p.countdown.CountdownHeld = false; }
+    void S13_countdown(bool restart_from_full) {
+        if (!p.countdown.TimeAttackOn) return;
+        f.Timer1.set_enabled(true);
+        if (restart_from_full) p.countdown.SecondsLeft = p.countdown.SecondsPerQuestion;
+        ShowCount(p);
+    }
+};
+
+void fill_choices(Program& p) {
+    p.Form1->Memo3.set_text(p.quiz.field(p.run.CurrentNo, Field::Choice1));
+    p.Form1->Memo4.set_text(p.quiz.field(p.run.CurrentNo, Field::Choice2));
+    p.Form1->Memo5.set_text(p.quiz.field(p.run.CurrentNo, Field::Choice3));
+}
+
+// Next and previous share every step after the move.
+void present_moved(Steps& s) {
+    s.S11_phase();
+    s.S1_number();
+    s.S2_question();
+    s.S3_all_flags();
+    s.S4_button6();
+    s.S5_attachment();
+    s.S6_clear(true, false, false);
+    if (s.p.run.ThreeChoiceMode) {
+        s.f.Memo2.set_text(s.p.texts.click_a_choice);
+        s.S6_clear(false, true, true);
+        fill_choices(s.p);
+    } else {
+        s.S7_choices();
+    }
+    s.S8_correct_choice();
+    s.S9_button();
+    s.S10_mascot();
+    s.S12_hold();
+    s.S13_countdown(true);
+}
+
+} // namespace
+
+void ShowChoices(Program& p) {
+    if (p.run.ThreeChoiceMode) {
+        p.Form1->Memo2.set_text(p.texts.click_a_choice);
+        fill_choices(p);
+    } else {
+        p.Form1->Memo2.set_text(p.texts.think_first);
+    }
+}
+
+void PresentAfterLoad(Program& p) {
+    Steps s(p);
+    p.run.CurrentNo = 1;
+    s.S11_phase();
+    s.S1_number();
+    s.S2_question();
+    ShowLabel(p);
+    s.S6_clear(true, true, true);
+    s.S9_button();
+    s.S3_all_flags();
+    s.S4_button6();
+    s.S5_attachment();
+    s.S7_choices();
+    s.S8_correct_choice();
+    s.S10_mascot();
+    s.f.CheckBox1.set_checked_running_click(false);
+    s.S12_hold();
+    s.S13_countdown(false);
+}
+
+void PresentForButton1(Program& p) {
+    Steps s(p);
+    if (p.run.Phase == RunPhase::Finished) p.run.CurrentNo = 1;
+    s.S1_number();
+    s.S2_question();
+    s.S3_all_flags();
+    s.S4_button6();
+    s.S5_attachment();
+    s.S6_clear(true, true, true);
+    s.S7_choices();
+    s.S8_correct_choice();
+    s.S9_button();
+    s.S12_hold();
+    s.S11_phase();
+    p.countdown.SecondsLeft = p.countdown.SecondsPerQuestion;
+    s.S13_countdown(false);
+    s.S10_mascot();
+    // The viewer the new question uses stays on screen; the other one goes.
+    if (!p.viewers.QuestionImageOpen) p.soranika2->close();
+    if (!p.viewers.QuestionTextOpen) p.Form2->close();
+    p.Form3->close();
+    p.viewers.AnswerImageOpen = false;
+    p.Form4->close();
+    p.viewers.AnswerTextOpen = false;
+}
+
+void PresentForButton5(Program& p) {
+    Steps s(p);
+    p.soranika2->hide();
+    p.Form2->hide();
+    p.Form3->hide();
+    p.Form4->hide();
+    p.run.CurrentNo = std::min(p.run.CurrentNo + 1, p.quiz.QuestionCount);
+    present_moved(s);
+}
+
+void PresentForButton2(Program& p) {
+    Steps s(p);
+    p.soranika2->close();
+    p.Form2->close();
+    p.run.CurrentNo = std::max(p.run.CurrentNo - 1, 1);
+    present_moved(s);
+}
+
+void PresentForCheckBox1(Program& p) {
+    Steps s(p);
+    s.S8_correct_choice();
+    s.S9_button();
+    p.run.ThreeChoiceMode = true;
+    s.S6_clear(true, true, true);
+    s.S7_choices();
+    if (p.run.Phase != RunPhase::Answered) return;
+    p.soranika2->close();
+    p.Form2->close();
+    s.S11_phase();
+    s.S1_number();
+    s.S2_question();
+    s.S3_question_flags();
+    s.S4_button6();
+    s.S5_attachment();
+}
+
+void PresentForTimer1(Program& p) {
+    Steps s(p);
+    s.S1_number();
+    s.S2_question();
+    s.S3_all_flags();
+    s.S4_button6();
+    s.S5_attachment();
+    s.S6_clear(true, true, true);
+    s.S7_choices();
+    s.S8_correct_choice();
+    s.S9_button();
+    s.S11_phase();
+    s.S12_hold();
+    s.S10_mascot();
+}
+
+} // namespace run
