@@ -1,6 +1,7 @@
 #include "toolkit/controls.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -19,7 +20,10 @@ namespace {
 // Reads a whole file that a Windows-made name points to; raises the toolkit's open message.
 std::string read_file(const std::string& native_path) {
     const auto found = files::find_existing(native_path);
-    if (!found) throw file_open_error(native_path);
+    // A folder opens and reads as empty here; on Windows it cannot be opened as a file at all.
+    std::error_code ignored;
+    if (!found || !std::filesystem::is_regular_file(*found, ignored))
+        throw file_open_error(native_path);
     std::ifstream in(*found, std::ios::binary);
     if (!in) throw file_open_error(native_path);
     std::ostringstream bytes;
