@@ -1,0 +1,211 @@
+// Which form is active and in front, and when the main form's activation handler runs: the
+// countdown restarts on exactly these activations, so each path is pinned here.
+#include "fixture.hpp"
+
+namespace toolkit_test {
+namespace {
+
+class Activation : public ThreeForms {
+protected:
+    void SetUp() override {
+        ThreeForms::SetUp();
+        main.on_activate = [this] { log.push_back("activate"); };
+        app.start();
+        log.clear();
+    }
+};
+
+TEST_F(Activation, StartShowsTheMainFormAndRunsItsHandlerOnce) {
+    Driver fresh_driver;
+    Application fresh{fresh_driver};
+    Form first{fresh, {.class_name = "TForm1", .name = "Form1"}};
+    Form other{fresh, {.class_name = "TForm2", .name = "Form2"}};
+    int runs = 0;
+    first.on_activate = [&] { ++runs; };
+    fresh.start();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(first.visible());
+    EXPECT_FALSE(other.visible());
+    EXPECT_EQ(fresh.active_form(), &first);
+    EXPECT_EQ(fresh.z_order(), std::vector<Form*>{&first});
+}
+
+TEST_F(Activation, AnErrorOfTheFirstActivationBecomesAnErrorBox) {
+    Driver fresh_driver;
+    Application fresh{fresh_driver};
+    Form first{fresh, {.class_name = "TForm1", .name = "Form1"}};
+    first.on_activate = [] { throw Error(sjis("だめ")); };
+    fresh.start();
+    ASSERT_EQ(fresh_driver.error_boxes.size(), 1u);
+    EXPECT_EQ(fresh_driver.error_boxes[0].text, sjis("だめ."));
+    EXPECT_TRUE(first.visible());
+}
+
+TEST_F(Activation, ShowMakesVisibleFrontAndActiveEvenWhenAlreadyVisible) {
+    second.show();
+    EXPECT_TRUE(second.visible());
+    EXPECT_EQ(app.active_form(), &second);
+    third.show();
+    EXPECT_EQ(app.z_order(), (std::vector<Form*>{&main, &second, &third}));
+
+    second.show(); // already visible: comes to the front again and takes the focus back
+    EXPECT_EQ(app.z_order(), (std::vector<Form*>{&main, &third, &second}));
+    EXPECT_EQ(app.active_form(), &second);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Activation, ShowingTheActiveFormAgainStillBringsItToTheFront) {
+    second.show();
+    app.tracing = true;
+    second.show();
+    EXPECT_EQ(app.trace, std::vector<std::string>{"Form2.Front"});
+}
+
+TEST_F(Activation, HidingTheActiveFormRunsTheMainHandlerNestedInsideHide) {
+    second.show();
+    log.push_back("before hide");
+    second.hide();
+    log.push_back("after hide");
+    EXPECT_EQ(log, (std::vector<std::string>{"before hide", "activate", "after hide"}));
+    EXPECT_EQ(app.active_form(), &main);
+    EXPECT_FALSE(second.visible());
+}
+
+TEST_F(Activation, AnErrorOfTheNestedHandlerTravelsUpOutOfHide) {
+    main.on_activate = [] { throw Error(sjis("タイマー")); };
+    second.show();
+    EXPECT_THROW(second.hide(), Error);
+    EXPECT_TRUE(driver.error_boxes.empty());
+    EXPECT_FALSE(second.visible());
+    EXPECT_EQ(app.active_form(), &main);
+
+    // Inside a handler the same error ends it and reaches the error box once.
+    second.show();
+    toolkit::Button back{second, nullptr, {.name = "Button1"}};
+    back.on_click = [&] {
+        second.hide();
+        log.push_back("after hide");
+    };
+    back.user_click();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(driver.error_texts_utf8(), std::vector<std::string>{"タイマー."});
+}
+
+TEST_F(Activation, HidingAFormThatIsNotActiveActivatesNothing) {
+    second.show();
+    third.show();
+    second.hide();
+    EXPECT_EQ(app.active_form(), &third);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Activation, NextInLineIsAnotherSecondaryForm) {
+    second.show();
+    third.show();
+    third.hide();
+    EXPECT_EQ(app.active_form(), &second);
+    EXPECT_TRUE(log.empty());
+    second.hide(); // now the main form is next in line
+    EXPECT_EQ(log, std::vector<std::string>{"activate"});
+}
+
+TEST_F(Activation, ClickIntoTheMainFormFromAnotherOfOurFormsRunsItsHandler) {
+    second.show();
+    Driver::activate(main);
+    EXPECT_EQ(log, std::vector<std::string>{"activate"});
+    EXPECT_EQ(app.active_form(), &main);
+    EXPECT_EQ(app.z_order(), (std::vector<Form*>{&second, &main}));
+    EXPECT_TRUE(second.visible());
+}
+
+TEST_F(Activation, AnErrorOfAUserActivationBecomesAnErrorBox) {
+    main.on_activate = [] { throw Error(sjis("ﾀｲﾏｰを取得できません")); };
+    second.show();
+    EXPECT_NO_THROW(Driver::activate(main));
+    EXPECT_EQ(driver.error_texts_utf8(), std::vector<std::string>{"ﾀｲﾏｰを取得できません."});
+    EXPECT_EQ(app.active_form(), &main);
+}
+
+TEST_F(Activation, ActivatingTheFormThatIsAlreadyActiveRunsNothing) {
+    // The program coming back from another program, or a file dialog or error box closing,
+    // hands the focus back to the form that had it.
+    Driver::activate(main);
+    EXPECT_TRUE(log.empty());
+
+    second.show();
+    Driver::activate(second);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(app.active_form(), &second);
+}
+
+TEST_F(Activation, ActivatingASecondaryFormRunsNoHandler) {
+    second.show();
+    third.show();
+    int runs = 0;
+    second.on_activate = [&] { ++runs; };
+    Driver::activate(second);
+    EXPECT_EQ(app.active_form(), &second);
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Activation, ClosingASecondaryFormOnlyHidesIt) {
+    second.show();
+    second.close();
+    EXPECT_FALSE(second.visible());
+    EXPECT_FALSE(app.terminated());
+    EXPECT_EQ(log, std::vector<std::string>{"activate"}); // it was the active one
+
+    third.show();
+    main.on_activate = [] { throw Error(sjis("x")); };
+    third.user_close();
+    EXPECT_FALSE(third.visible());
+    EXPECT_FALSE(app.terminated());
+    EXPECT_EQ(driver.error_texts_utf8(), std::vector<std::string>{"x."});
+
+    main.on_activate = {};
+    second.show();
+    second.close();
+    second.show(); // shown again as it was
+    EXPECT_TRUE(second.visible());
+    EXPECT_FALSE(driver.quit_requested);
+}
+
+TEST_F(Activation, ClosingTheMainFormEndsTheProgramAndTheHelpViewer) {
+    app.set_help_file("/start/soranika.HLP");
+    main.close();
+    EXPECT_TRUE(app.terminated());
+    EXPECT_TRUE(driver.quit_requested);
+    ASSERT_EQ(driver.help_calls.size(), 1u);
+    EXPECT_EQ(driver.help_calls[0].file, "/start/soranika.HLP");
+    EXPECT_EQ(driver.help_calls[0].command, toolkit::HelpCommand::Quit);
+}
+
+TEST_F(Activation, TheTitleBarCloseBoxOfTheMainFormEndsTheProgram) {
+    app.set_help_file("/start/Soranika.hlp");
+    second.show();
+    main.user_close();
+    EXPECT_TRUE(app.terminated());
+    EXPECT_TRUE(driver.quit_requested);
+    ASSERT_EQ(driver.help_calls.size(), 1u);
+    EXPECT_EQ(driver.help_calls[0].command, toolkit::HelpCommand::Quit);
+}
+
+TEST_F(Activation, ZOrderFollowsShowsAndHides) {
+    second.show();
+    third.show();
+    second.hide();
+    EXPECT_EQ(app.z_order(), (std::vector<Form*>{&main, &third}));
+    second.show();
+    Driver::activate(main);
+    EXPECT_EQ(app.z_order(), (std::vector<Form*>{&third, &second, &main}));
+    third.show();
+    EXPECT_EQ(app.z_order(), (std::vector<Form*>{&second, &main, &third}));
+    EXPECT_EQ(app.active_form(), &third);
+    third.hide(); // the main form is in front of the other visible one
+    EXPECT_EQ(app.active_form(), &main);
+    EXPECT_EQ(app.z_order(), (std::vector<Form*>{&second, &main}));
+}
+
+} // namespace
+} // namespace toolkit_test
