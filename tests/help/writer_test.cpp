@@ -1,0 +1,121 @@
+// The writer's files read back by the reader, and the committed demo help file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "help/help_file.hpp"
+#include "help/writer/hlp_writer.hpp"
+#include "testdata.hpp"
+
+namespace help {
+namespace {
+
+using testing::demo_help;
+using testing::read_bytes;
+
+std::filesystem::path demo_source() {
+    return std::filesystem::path(SORANIKA_SOURCE_DIR) / "demo" / "help" / "soranika.hlpsrc";
+}
+
+TEST(DemoHelp, RegeneratingFromTheSourceGivesTheCommittedBytes) {
+    std::string built = writer::write_help(writer::parse_source(read_bytes(demo_source())));
+    EXPECT_TRUE(built == read_bytes(demo_help()))
+        << "demo/soranika.HLP is stale: run soranika-hlpwrite demo/help/soranika.hlpsrc "
+           "demo/soranika.HLP";
+}
+
+TEST(DemoHelp, ReadsBackAsJapaneseTopicsWithWorkingJumps) {
+    HelpFile file = HelpFile::open(demo_help().string());
+    writer::Source source = writer::parse_source(read_bytes(demo_source()));
+    EXPECT_EQ(file.charset(), Charset::Japanese);
+    EXPECT_EQ(file.title(), "ソラニカ の ヘルプ");
+    ASSERT_EQ(file.topic_count(), source.topics.size());
+    EXPECT_EQ(file.topic_title(file.contents_topic()), "もくじ");
+    for (std::size_t i = 0; i < source.topics.size(); ++i) {
+        EXPECT_EQ(file.topic_title(i), source.topics[i].title);
+        EXPECT_EQ(file.topic_for_context(source.topics[i].context), static_cast<int>(i));
+    }
+    Topic contents = file.topic(file.contents_topic());
+    std::vector<std::string> targets;
+    for (const Paragraph& p : contents.paragraphs)
+        for (const help::Run& r : p.runs)
+            if (r.jump >= 0) targets.push_back(file.topic_title(contents.jumps[r.jump].topic));
+    EXPECT_EQ(targets, (std::vector<std::string>{"もんだいの えらびかた", "こたえの みかた",
+                                                 "３たくで やる", "タイムアタック",
+                                                 "え・ぶん・おとを みる", "おうちの かたへ"}));
+}
+
+// A source large enough for several topic blocks and index pages in every B+ tree.
+writer::Source big_source(int topics) {
+    writer::Source source;
+    source.title = "おおきな ヘルプ";
+    source.contents = "t0";
+    for (int t = 0; t < topics; ++t) {
+        writer::SourceTopic topic;
+        topic.context = "t" + std::to_string(t);
+        topic.title = "トピック " + std::to_string(t);
+        for (int p = 0; p < 6; ++p) {
+            writer::SourceParagraph para;
+            para.heading = p == 0;
+            para.spans.push_back({"だい" + std::to_string(p) +
+                                      "だんらく。\tもんだいを よく よんでね。 " +
+                                      std::to_string(t * 7919 % 1000),
+                                  p == 2, ""});
+            para.spans.push_back({"つぎへ", false, "t" + std::to_string((t + 1) % topics)});
+            topic.paragraphs.push_back(para);
+        }
+        source.topics.push_back(topic);
+    }
+    return source;
+}
+
+TEST(Writer, LargeFilesRoundTripAcrossBlocksAndTreePages) {
+    writer::Source source = big_source(600);
+    std::string bytes = writer::write_help(source);
+    EXPECT_GT(bytes.size(), 3u * 4096);
+    HelpFile file = HelpFile::from_bytes(bytes);
+    ASSERT_EQ(file.topic_count(), source.topics.size());
+    for (std::size_t t = 0; t < source.topics.size(); t += 37) {
+        EXPECT_EQ(file.topic_title(t), source.topics[t].title);
+        EXPECT_EQ(file.topic_for_context(source.topics[t].context), static_cast<int>(t));
+        Topic topic = file.topic(t);
+        ASSERT_EQ(topic.paragraphs.size(), 7u); // the title, then the six written
+        const Paragraph& p = topic.paragraphs[3];
+        ASSERT_EQ(p.runs.size(), 4u);
+        EXPECT_EQ(p.runs[0].text, "だい2だんらく。");
+        EXPECT_EQ(p.runs[1].kind, Run::Kind::Tab);
+        EXPECT_TRUE(file.fonts().at(p.runs[2].font).bold);
+        EXPECT_EQ(topic.jumps.at(p.runs[3].jump).topic,
+                  static_cast<int>((t + 1) % source.topics.size()));
+    }
+}
+
+struct BadSource {
+    const char* text;
+    const char* message;
+};
+
+class WriterSourceErrors : public ::testing::TestWithParam<BadSource> {};
+
+TEST_P(WriterSourceErrors, AreReportedWithWhatIsWrong) {
+    try {
+        writer::parse_source(GetParam().text);
+        FAIL() << "accepted: " << GetParam().text;
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, WriterSourceErrors,
+    ::testing::Values(BadSource{"title = x\n", "no topics"},
+                      BadSource{"== a A\n[[go|nowhere]]\n", "unknown context nowhere"},
+                      BadSource{"== a A\n== a B\n", "defined twice"},
+                      BadSource{"== a A\n[[go]]\n", "line 2"},
+                      BadSource{"== a A\n**open\n", "line 2"},
+                      BadSource{"== bad-name A\n", "line 1"},
+                      BadSource{"colour = red\n== a A\n", "unknown setting"},
+                      BadSource{"contents = b\n== a A\n", "contents names unknown"}));
+
+} // namespace
+} // namespace help
