@@ -1,0 +1,149 @@
+#pragma once
+// The EMF player: replays checked records onto a QImage with QPainter, keeping the GDI
+// device context (objects, transforms, clipping, paths) that the records change. It draws
+// only the part of the picture that the image covers; it does not check record layout
+// beyond the fields it reads, which the record layer guards.
+#include <QBrush>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QString>
+#include <QTransform>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "media/emf_records.hpp"
+
+namespace media::emf {
+
+struct PenObject {
+    bool null = false;
+    bool cosmetic = true; // one device pixel wide, whatever the transform
+    double width = 0;     // logical units, for geometric pens
+    QPen pen{Qt::black, 0};
+};
+
+struct BrushObject {
+    bool null = false;
+    bool hatched = false; // the gaps show the background colour when it is opaque
+    QBrush brush{Qt::white};
+};
+
+struct FontObject {
+    std::int32_t height = 0; // logical units; negative: character height, positive: cell height
+    std::int32_t escapement = 0;
+    std::int32_t weight = 400;
+    bool italic = false, underline = false, strike_out = false;
+    std::uint8_t charset = 0;
+    QString face;
+};
+
+struct OtherObject {}; // palettes, colour spaces: selectable, never drawn with
+
+using Object = std::variant<OtherObject, PenObject, BrushObject, FontObject>;
+
+// A device-independent bitmap stored in a record: its BITMAPINFO at info_offset (info_size
+// bytes) and its pixels at bits_offset (bits_size bytes). A null image when the bitmap is of a
+// kind the player does not draw (palette indexes, run-length coding); DecodeError when it
+// does not fit its record or is absurdly large.
+QImage decode_dib(const Record& r, std::uint32_t info_offset, std::uint32_t info_size,
+                  std::uint32_t bits_offset, std::uint32_t bits_size, std::uint32_t usage);
+
+// Everything SAVEDC keeps and RESTOREDC brings back.
+struct DeviceContext {
+    PenObject pen;
+    BrushObject brush;
+    FontObject font;
+    QColor text_color{Qt::black};
+    QColor background{Qt::white};
+    bool opaque_background = true;
+    std::uint32_t text_align = 0;
+    Qt::FillRule fill_rule = Qt::OddEvenFill;
+    bool clockwise = false;
+    bool smooth_stretch = false; // HALFTONE; the other stretch modes pick whole pixels
+    std::uint32_t map_mode = 1;
+    QPointF window_origin, viewport_origin;
+    QSizeF window_extent{1, 1}, viewport_extent{1, 1};
+    QTransform world;
+    QPointF position;                 // logical
+    std::optional<QPainterPath> clip; // device pixels of the image; none: everything
+};
+
+class Player {
+public:
+    // target covers the picture from its top-left corner; placement maps the reference
+    // device's pixels onto it. Text needs a QGuiApplication; without one (draw_text false)
+    // text records are read but not drawn.
+    Player(const Metafile& metafile, QImage& target, const QTransform& placement, bool draw_text);
+    void play();
+
+private:
+    void dispatch(const Record& r);
+    bool dispatch_state(const Record& r);
+    bool dispatch_shape(const Record& r);
+    bool dispatch_path(const Record& r);
+
+    // Transforms.
+    QTransform page_transform() const;
+    QTransform to_device() const; // logical units to image pixels
+    double device_scale() const;  // how long one logical unit is in image pixels
+    QPointF point(const Record& r, std::size_t offset) const;
+    QPointF point16(const Record& r, std::size_t offset) const;
+    QRectF box(const Record& r, std::size_t offset) const;
+
+    // Objects.
+    void create(std::uint32_t index, Object object);
+    void select(std::uint32_t index);
+    void remove(std::uint32_t index);
+    void select_stock(std::uint32_t which);
+    PenObject read_pen(const Record& r) const;
+    PenObject read_ext_pen(const Record& r) const;
+    BrushObject read_brush(const Record& r) const;
+    FontObject read_font(const Record& r) const;
+
+    // Drawing: every shape becomes a path in logical units, mapped to pixels here.
+    void draw(const QPainterPath& logical, bool fill, bool stroke = true);
+    void draw_device(const QPainterPath& device, bool fill, bool stroke);
+    QPen device_pen() const;
+    void poly(const Record& r, bool points16, bool closed, bool bezier);
+    void poly_to(const Record& r, bool points16, bool bezier);
+    void poly_poly(const Record& r, bool points16, bool closed);
+    void arc(const Record& r, int kind);
+    void line_to(QPointF logical);
+    QPainterPath arc_path(const QRectF& box, QPointF start, QPointF end, int kind) const;
+
+    // Paths and clipping.
+    void end_path_use(bool fill, bool stroke);
+    void set_clip(std::optional<QPainterPath> clip);
+    void combine_clip(const QPainterPath& device, std::uint32_t mode);
+    void clip_rect(const Record& r, bool exclude);
+    void clip_region(const Record& r);
+
+    // Text and bitmaps.
+    void text_out(const Record& r, bool wide);
+    void blit(const Record& r);
+    void stretch_dibits(const Record& r);
+    void dibits_to_device(const Record& r);
+    void dib_brush(const Record& r);
+    void fill_device_rect(const QRectF& device, std::uint32_t rop);
+    void draw_bitmap(const QImage& image, const QRectF& source, const QRectF& device_target,
+                     std::uint32_t rop);
+
+    const Metafile& m_metafile;
+    QImage& m_target;
+    QPainter m_painter;
+    bool m_draw_text;
+    DeviceContext m_dc;
+    std::vector<DeviceContext> m_saved;
+    std::vector<std::optional<Object>> m_objects;
+    bool m_in_path = false;
+    bool m_figure_open = false;
+    QPainterPath m_path; // device pixels
+    QTransform m_offset; // reference device pixels to image pixels
+    double m_pixels_per_mm_x = 0, m_pixels_per_mm_y = 0;
+};
+
+} // namespace media::emf

@@ -1,0 +1,149 @@
+#include "media/emf_records.hpp"
+
+#include <uemf.h>
+#include <uemf_safe.h>
+
+namespace media::emf {
+namespace {
+
+constexpr std::uint32_t kSignature = 0x464D4520;    // " EMF"
+constexpr std::uint32_t kEmfPlusIdent = 0x2B464D45; // "EMF+"
+constexpr std::size_t kMinHeader = 88;              // the oldest header layout
+constexpr std::size_t kPadding = 16;
+
+// libUEMF has no checker for these and prints a warning to stdout when asked; their
+// contents are opaque to the player anyway, so the size walk is all they get.
+bool libuemf_checks(std::uint32_t type) {
+    switch (type) {
+    case 69:
+    case 96:
+    case 97:
+    case 102:
+    case 103:
+    case 105:
+    case 106:
+    case 107:
+    case 109:
+    case 110:
+    case 111:
+    case 112:
+    case 113:
+    case 117:
+    case 119:
+    case 120:
+    case 121:
+        return false;
+    default:
+        return type >= U_EMR_MIN && type <= U_EMR_MAX;
+    }
+}
+
+// EMF+ records hide in comments. The player draws only the EMF half of a dual file,
+// but a damaged EMF+ stream still means a damaged file.
+void check_emf_plus(const Record& comment) {
+    const std::uint32_t size = comment.u32(8);
+    if (size < 4 || comment.u32(12) != kEmfPlusIdent) return;
+    const auto data = comment.bytes(12, size);
+    std::size_t at = 4;
+    while (at < data.size()) {
+        const Record plus(0, data.subspan(at));
+        const std::uint16_t type = plus.u16(0);
+        const std::uint32_t record_size = plus.u32(4);
+        const std::uint32_t data_size = plus.u32(8);
+        if (type < 0x4001 || type > 0x403A) fail();
+        if (record_size < 12 || record_size % 4 != 0 || record_size > data.size() - at) fail();
+        if (data_size > record_size - 12) fail();
+        at += record_size;
+    }
+}
+
+} // namespace
+
+void fail() {
+    throw DecodeError(kBrokenMessage);
+}
+
+RectL read_rect(const Record& record, std::size_t offset) {
+    return {record.i32(offset), record.i32(offset + 4), record.i32(offset + 8),
+            record.i32(offset + 12)};
+}
+
+Metafile::Metafile(std::string_view bytes) {
+    // Sizes are 32-bit in the format; a larger file cannot be one.
+    if (bytes.size() < kMinHeader || bytes.size() > 0xFFFFFFF0u) fail();
+    // libUEMF reads records through structs, and one of its checks peeks a word past a
+    // short record: give it aligned memory with a zeroed tail.
+    m_words.assign((bytes.size() + kPadding + 3) / 4, 0);
+    std::memcpy(m_words.data(), bytes.data(), bytes.size());
+    const auto* base = reinterpret_cast<const unsigned char*>(m_words.data());
+    const Record whole(0, {base, bytes.size()});
+
+    if (whole.u32(0) != U_EMR_HEADER) fail();
+    const std::uint32_t header_size = whole.u32(4);
+    const std::uint32_t declared_bytes = whole.u32(48);
+    const std::uint32_t declared_records = whole.u32(52);
+    // Some writers leave slack after EOF; a declared length beyond the file means it was cut.
+    if (declared_bytes > bytes.size() || header_size > declared_bytes) fail();
+    if (declared_records > kMaxRecords) fail();
+
+    std::size_t at = 0;
+    while (true) {
+        if (declared_bytes - at < 8) fail();
+        const std::uint32_t type = whole.u32(at);
+        const std::uint32_t size = whole.u32(at + 4);
+        if (size < 8 || size % 4 != 0 || size > declared_bytes - at) fail();
+        if (m_records.size() >= declared_records) fail();
+        m_records.emplace_back(type, std::span(base + at, size));
+        check_record(m_records.back());
+        at += size;
+        if (type == U_EMR_EOF) break;
+    }
+    if (m_records.size() != declared_records) fail();
+    read_header();
+}
+
+void Metafile::check_record(const Record& record) const {
+    // Types past the last one Windows defines are not records the player skips but damage.
+    if (record.type() < U_EMR_MIN || record.type() > U_EMR_MAX) fail();
+    if (record.type() == U_EMR_HEADER && m_records.size() != 1) fail();
+    if (libuemf_checks(record.type()) &&
+        !U_emf_record_safe(reinterpret_cast<const char*>(record.data())))
+        fail();
+    if (record.type() == U_EMR_COMMENT) check_emf_plus(record);
+}
+
+void Metafile::read_header() {
+    const Record& h = m_records.front();
+    if (h.size() < kMinHeader || h.u32(40) != kSignature) fail();
+    m_header.bounds = read_rect(h, 8);
+    m_header.frame = read_rect(h, 24);
+    m_header.handles = h.u16(56);
+    const std::uint32_t description_chars = h.u32(60);
+    const std::uint32_t description_offset = h.u32(64);
+    if (description_chars != 0) {
+        if (description_offset < kMinHeader) fail();
+        h.array(description_offset, description_chars, 2);
+    }
+    m_header.device_width = h.i32(72);
+    m_header.device_height = h.i32(76);
+    m_header.device_width_mm = h.i32(80);
+    m_header.device_height_mm = h.i32(84);
+    // Later headers grow two extensions; the description, when present, starts after them.
+    const auto extension_fits = [&](std::size_t end) {
+        return h.size() >= end && (description_chars == 0 || description_offset >= end);
+    };
+    // Windows 98/2000 also give the reference device in micrometres.
+    if (extension_fits(108) && h.i32(100) > 0 && h.i32(104) > 0) {
+        m_header.device_width_mm = h.i32(100) / 1000.0;
+        m_header.device_height_mm = h.i32(104) / 1000.0;
+    }
+    if (extension_fits(100)) {
+        const std::uint32_t format_size = h.u32(88);
+        if (format_size != 0) {
+            if (h.u32(92) < kMinHeader) fail();
+            h.bytes(h.u32(92), format_size);
+        }
+    }
+}
+
+} // namespace media::emf
