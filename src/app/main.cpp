@@ -53,7 +53,6 @@ private:
 int main(int argc, char** argv) {
     QApplication qt_app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("soranika"));
-    QApplication::setApplicationDisplayName(QStringLiteral("ソラニカ"));
     QApplication::setDesktopFileName(QStringLiteral("soranika"));
     QApplication::setWindowIcon(program_icon());
     // Dialogs and boxes speak Japanese: give them the same Gothic face as the windows.
