@@ -8,7 +8,6 @@ namespace {
 
 constexpr std::uint32_t file_magic = 0x00035F3F;
 constexpr std::uint16_t btree_magic = 0x293B;
-constexpr std::size_t file_header_size = 9;
 constexpr std::size_t btree_header_size = 38;
 
 // The used bytes of the internal file whose FILEHEADER starts at `offset`.

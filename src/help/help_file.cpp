@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::uint16_t system_magic = 0x036C;
 constexpr int last_30_minor = 16;
+// Far beyond any real topic; keeps a forged file's phrases from multiplying without end.
+constexpr std::size_t max_topic_text = 16u << 20;
 
 // A help file's own idea of its text's code page: SHIFTJIS_CHARSET, or the Japanese LCID.
 constexpr int shiftjis_charset = 128;
@@ -269,10 +271,13 @@ Topic HelpFile::topic(std::size_t index) const {
         return m_container->file(name);
     };
     const auto& links = m_stream->links();
+    std::size_t total_text = 0;
     for (std::size_t i = entry.first_link + 1; i < entry.end_link; ++i) {
         const TopicLink& link = links[i];
         if (link.type != 1 && link.type != 0x20 && link.type != 0x23) continue;
         std::string text = m_stream->text_of(link, *m_phrases);
+        if ((total_text += text.size()) > max_topic_text)
+            throw FormatError("topic \"" + entry.title + "\" longer than 16 MB of text");
         try {
             read_record(link.type, link.data1, text, context, topic);
         } catch (const FormatError& e) {

@@ -11,7 +11,7 @@ namespace help {
 namespace {
 
 // Pictures in help files are small; this keeps a forged size from taking the memory.
-constexpr std::uint64_t max_pixels = 16u << 20;
+constexpr std::uint64_t max_pixels = 4u << 20;
 
 struct BitmapHeader {
     unsigned type = 0;

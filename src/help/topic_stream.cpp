@@ -13,6 +13,7 @@ namespace {
 constexpr std::uint32_t block_header_size = 12;
 constexpr std::uint32_t link_header_size = 21;
 constexpr std::uint32_t offset_block_shift = 15; // TOPICOFFSET: block number * 32768 + count
+constexpr std::uint32_t max_record_text = 65536;
 
 } // namespace
 
@@ -96,6 +97,9 @@ std::size_t TopicStream::flat_index(std::uint32_t position) const {
 }
 
 std::string TopicStream::text_of(const TopicLink& link, const PhraseTable& phrases) const {
+    // A record counts its characters in 15 bits, so its text cannot be much longer; a larger
+    // declared size is a damaged record, not a reason to expand phrases without end.
+    if (link.data2_size > max_record_text) throw FormatError("topic record text longer than 64 KB");
     if (link.data2_size <= link.data2.size())
         return std::string(link.data2.substr(0, link.data2_size));
     return phrases.expand(link.data2, link.data2_size);

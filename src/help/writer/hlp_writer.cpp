@@ -123,21 +123,30 @@ Link header_link(std::size_t topic, const std::string& title) {
 // Places links into blocks, none crossing a block's end, each block packing into 4 KB.
 // `margin` leaves room for the topic headers' real values, which change the packed size.
 std::vector<std::string> place(std::vector<Link>& links, std::size_t margin) {
+    const std::size_t room = block_size - block_header - margin;
     std::vector<std::string> blocks(1);
     std::uint32_t count = 0;
+    std::size_t packed_bound = 0; // never less than the current block's packed size
     for (Link& link : links) {
         std::string bytes(link_header, '\0');
         bytes += link.data1;
         bytes += link.data2;
         std::string candidate = blocks.back() + bytes;
-        bool fits = candidate.size() <= unpacked_block &&
-                    lz77_pack(candidate).size() + margin <= block_size - block_header;
+        // Packing adds at most one flag byte per eight bytes, so most links need no trial.
+        std::size_t bound = packed_bound + bytes.size() + bytes.size() / 8 + 2;
+        if (bound > room && candidate.size() <= unpacked_block) bound = lz77_pack(candidate).size();
+        bool fits = candidate.size() <= unpacked_block && bound <= room;
+        if (fits) packed_bound = bound;
         if (!fits) {
             if (blocks.back().empty())
                 throw std::runtime_error("a paragraph is too long for one topic block");
             blocks.emplace_back();
             count = 0;
             candidate = bytes;
+            packed_bound = bytes.size() + bytes.size() / 8 + 2;
+            if (packed_bound > room) packed_bound = lz77_pack(bytes).size();
+            if (bytes.size() > unpacked_block || packed_bound > room)
+                throw std::runtime_error("a paragraph is too long for one topic block");
         }
         link.block = static_cast<std::uint32_t>(blocks.size() - 1);
         link.position = link.block * unpacked_block +
@@ -170,6 +179,7 @@ void fill_links(std::vector<Link>& links) {
 
 std::string topic_file(std::vector<Link>& links) {
     for (std::size_t margin = 64;; margin *= 2) {
+        if (margin > 1024) throw std::runtime_error("topic blocks do not pack into 4 KB");
         std::vector<std::string> blocks = place(links, margin);
         fill_links(links);
         std::vector<std::string> unpacked(blocks.size());
