@@ -1,0 +1,440 @@
+// The time attack on the driver's clock: the count on Button7, its run-out, the settings
+// window, the main window's activation, and ticks that arrive inside modal boxes.
+#include "program_fixture.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace soranika_test {
+namespace {
+
+namespace fs = std::filesystem;
+using run::RunPhase;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+class TimeAttackTest : public ProgramTest {
+protected:
+    run::TForm5& settings() { return *p().Form5; }
+
+    // Opens the settings window, chooses the time attack with the given seconds and goes back.
+    void turn_on(int seconds) {
+        f().Button7.user_click();
+        settings().RadioGroup1.user_select(1);
+        settings().SpinEdit1.user_type(S(std::to_string(seconds)));
+        settings().SpinEdit1.user_leave();
+        settings().Button1.user_click();
+    }
+
+    void tick(int count = 1) { driver.tick(f().Timer1, count); }
+    std::string button7() { return U(f().Button7.caption()); }
+    bool running() { return f().Timer1.enabled(); }
+
+    // Button7 after each of `count` ticks.
+    std::vector<std::string> captions_of_ticks(int count) {
+        std::vector<std::string> seen;
+        for (int i = 0; i < count; ++i) {
+            tick();
+            seen.push_back(button7());
+        }
+        return seen;
+    }
+
+    void trace_from_here() {
+        p().app.tracing = true;
+        p().app.trace.clear();
+    }
+    long trace_count(const std::string& entry) {
+        return std::count(p().app.trace.begin(), p().app.trace.end(), entry);
+    }
+    std::ptrdiff_t trace_index(const std::string& entry) {
+        const auto& t = p().app.trace;
+        return std::find(t.begin(), t.end(), entry) - t.begin();
+    }
+
+    void copy_media(const char* from, const std::string& to) {
+        fs::copy_file(start_dir() / from, sets_dir() / to);
+    }
+};
+
+TEST_F(TimeAttackTest, TenSecondCountRevealsAtTheTenthTickAndKeepsZero) {
+    start();
+    turn_on(10);
+    EXPECT_EQ(button7(), "ﾀｲﾑｱﾀｯｸ"); // nothing waits before the first load
+    EXPECT_FALSE(running());
+    load(write_numbered_set("set.txt", 2));
+    EXPECT_EQ(button7(), "10");
+    EXPECT_TRUE(running());
+    EXPECT_THAT(captions_of_ticks(9), ElementsAre("9", "8", "7", "6", "5", "4", "3", "2", "1"));
+    EXPECT_EQ(lines(f().Memo2).front(), "答をかんがえてから「せいかいを見る」ﾎﾞﾀﾝをおしてね");
+    tick();
+    EXPECT_EQ(button7(), "0");
+    EXPECT_THAT(lines(f().Memo2), ElementsAre("こたえ1", "「つぎをやる」をクリックしてください。"));
+    EXPECT_EQ(U(f().Button1.caption()), "つぎをやる");
+    EXPECT_EQ(p().run.Phase, RunPhase::Answered);
+    EXPECT_EQ(p().run.CurrentNo, 2);
+    EXPECT_TRUE(p().countdown.CountdownHeld);
+    EXPECT_FALSE(running());
+    EXPECT_EQ(p().countdown.SecondsLeft, 10);
+    tick(3);
+    EXPECT_EQ(button7(), "0");
+    // The next question gets a full count.
+    f().Button1.user_click();
+    EXPECT_EQ(button7(), "10");
+    EXPECT_TRUE(running());
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(TimeAttackTest, OneSecondCountRevealsAtTheFirstTick) {
+    start();
+    turn_on(1);
+    load(write_numbered_set("set.txt", 2));
+    EXPECT_EQ(button7(), "1");
+    tick();
+    EXPECT_EQ(button7(), "0");
+    EXPECT_EQ(lines(f().Memo2).front(), "こたえ1");
+    EXPECT_FALSE(running());
+}
+
+TEST_F(TimeAttackTest, RunOutOnTheLastQuestionEndsTheRun) {
+    start();
+    turn_on(3);
+    load(write_numbered_set("set.txt", 1));
+    tick(3);
+    EXPECT_THAT(lines(f().Memo2), ElementsAre("こたえ1", "これで、おしまいです"));
+    EXPECT_EQ(U(f().Button1.caption()), "はじめからやる");
+    EXPECT_EQ(p().run.Phase, RunPhase::Finished);
+    EXPECT_FALSE(running());
+    EXPECT_EQ(button7(), "0");
+    f().Button1.user_click();
+    EXPECT_THAT(lines(f().Memo1), ElementsAre("もんだい1"));
+    EXPECT_EQ(button7(), "3");
+    EXPECT_TRUE(running());
+    EXPECT_THAT(captions_of_ticks(2), ElementsAre("2", "1"));
+}
+
+TEST_F(TimeAttackTest, ThreeChoiceRunOutShowsTheRightChoice) {
+    start();
+    turn_on(2);
+    load(write_numbered_set("set.txt", 1, "2"));
+    f().CheckBox1.user_click();
+    ASSERT_TRUE(p().run.ThreeChoiceMode);
+    tick(2);
+    EXPECT_THAT(lines(f().Memo2),
+                ElementsAre("こたえ1", "せいかいは 2 です", "これで、おしまいです"));
+    EXPECT_FALSE(running());
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(TimeAttackTest, WrongChoiceLeavesTheCountRunningRightOneStopsIt) {
+    start();
+    turn_on(10);
+    load(write_numbered_set("set.txt", 2, "1"));
+    f().CheckBox1.user_click();
+    tick(3);
+    f().Memo4.user_click(); // wrong
+    EXPECT_TRUE(running());
+    tick();
+    EXPECT_EQ(button7(), "6");
+    f().Memo3.user_click(); // right
+    EXPECT_FALSE(running());
+    EXPECT_EQ(button7(), "6");
+    EXPECT_EQ(p().countdown.SecondsLeft, 6);
+    tick(10);
+    EXPECT_EQ(button7(), "6");
+    // Switching the box goes on from the kept count; a presentation starts from full.
+    f().CheckBox1.user_click();
+    EXPECT_EQ(button7(), "6");
+    EXPECT_TRUE(running());
+    f().Button1.user_click();
+    EXPECT_EQ(button7(), "10");
+}
+
+TEST_F(TimeAttackTest, RunOutWhileAnsweredOrFinishedPresentsAndStaysStopped) {
+    start();
+    turn_on(2);
+    // Answered: a right choice, then three-choice mode switched off, which starts the count.
+    load(write_numbered_set("set.txt", 2, "1"));
+    f().CheckBox1.user_click();
+    f().Memo3.user_click();
+    ASSERT_EQ(p().run.Phase, RunPhase::Answered);
+    f().CheckBox1.user_click();
+    ASSERT_TRUE(running());
+    tick(2);
+    EXPECT_THAT(lines(f().Memo1), ElementsAre("もんだい2"));
+    EXPECT_EQ(p().run.Phase, RunPhase::Asking);
+    EXPECT_FALSE(p().countdown.CountdownHeld);
+    EXPECT_FALSE(running());
+    EXPECT_EQ(button7(), "0");
+
+    // Finished: the box switched after the end of the run presents question 1.
+    f().Button1.user_click();
+    ASSERT_EQ(p().run.Phase, RunPhase::Finished);
+    f().CheckBox1.user_click();
+    ASSERT_TRUE(running());
+    tick(2);
+    EXPECT_EQ(p().run.CurrentNo, 1);
+    EXPECT_THAT(lines(f().Memo1), ElementsAre("もんだい1"));
+    EXPECT_EQ(p().run.Phase, RunPhase::Asking);
+    EXPECT_FALSE(running());
+    EXPECT_EQ(button7(), "0");
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(TimeAttackTest, SwitchingInTheOpenSettingsWindow) {
+    start();
+    load(write_numbered_set("set.txt", 2));
+    EXPECT_FALSE(running());
+
+    // On, window left open: nothing starts until the main window is active again.
+    f().Button7.user_click();
+    settings().RadioGroup1.user_select(1);
+    EXPECT_TRUE(p().countdown.TimeAttackOn);
+    EXPECT_FALSE(running());
+    EXPECT_EQ(button7(), "ﾀｲﾑｱﾀｯｸ");
+    f().user_activate();
+    EXPECT_EQ(button7(), "10");
+    EXPECT_TRUE(running());
+
+    // Off, window left open: the count goes on and can still reveal the answer.
+    tick(4);
+    settings().user_activate();
+    settings().RadioGroup1.user_select(0);
+    EXPECT_FALSE(p().countdown.TimeAttackOn);
+    EXPECT_TRUE(running());
+    EXPECT_THAT(captions_of_ticks(2), ElementsAre("9", "8")); // the handler reset the count
+    tick(8);
+    EXPECT_EQ(lines(f().Memo2).front(), "こたえ1");
+    EXPECT_FALSE(running());
+
+    // Back in the main window the label replaces the "0".
+    f().user_activate();
+    EXPECT_EQ(button7(), "ﾀｲﾑｱﾀｯｸ");
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(TimeAttackTest, Button7AndTheSecondsBoxWhileCounting) {
+    start();
+    turn_on(10);
+    load(write_numbered_set("set.txt", 2));
+    tick(3);
+    // Opening the window keeps the shown count until the next tick starts again from full.
+    f().Button7.user_click();
+    EXPECT_EQ(button7(), "7");
+    EXPECT_EQ(p().app.active_form(), &settings());
+    EXPECT_TRUE(running());
+    tick();
+    EXPECT_EQ(button7(), "9");
+    // A new length takes effect at the next tick.
+    settings().SpinEdit1.user_type(S("5"));
+    EXPECT_EQ(p().countdown.SecondsPerQuestion, 5);
+    EXPECT_EQ(button7(), "9");
+    tick();
+    EXPECT_EQ(button7(), "4");
+
+    // With the time attack off, Button7 stops a count that still runs.
+    settings().RadioGroup1.user_select(0);
+    ASSERT_TRUE(running());
+    f().Button7.user_click();
+    EXPECT_FALSE(running());
+    EXPECT_EQ(button7(), "4");
+}
+
+TEST_F(TimeAttackTest, ReturningFromAViewerRestartsTheCountOnce) {
+    start();
+    copy_media("mascot.bmp", "pic.bmp");
+    Question q;
+    q.question_attachment = "pic.bmp";
+    turn_on(10);
+    load(write_set("set.txt", "t", {q, q}));
+    ASSERT_EQ(p().app.active_form(), p().soranika2.get());
+    tick(4);
+    trace_from_here();
+    f().user_activate();
+    EXPECT_EQ(trace_count("Button7.Caption"), 1);
+    EXPECT_EQ(button7(), "10");
+    EXPECT_TRUE(running());
+    // Already active: nothing restarts.
+    tick();
+    f().user_activate();
+    EXPECT_EQ(button7(), "9");
+
+    // After the answer a return shows the label and leaves the count stopped.
+    f().Button1.user_click();
+    p().soranika2->user_activate();
+    f().user_activate();
+    EXPECT_EQ(button7(), "ﾀｲﾑｱﾀｯｸ");
+    EXPECT_FALSE(running());
+}
+
+TEST_F(TimeAttackTest, BackButtonActivatesTheMainWindowInsideItsClose) {
+    start();
+    load(write_numbered_set("set.txt", 2));
+    f().Button7.user_click();
+    settings().RadioGroup1.user_select(1);
+    trace_from_here();
+    settings().Button1.user_click();
+    EXPECT_FALSE(settings().visible());
+    EXPECT_LT(trace_index("Form5.Visible"), trace_index("Button7.Caption"));
+    EXPECT_EQ(button7(), "10");
+    EXPECT_TRUE(running());
+
+    // With the answer on screen the same return shows the label.
+    f().Button1.user_click();
+    f().Button7.user_click();
+    settings().Button1.user_click();
+    EXPECT_EQ(button7(), "ﾀｲﾑｱﾀｯｸ");
+    EXPECT_FALSE(running());
+}
+
+TEST_F(TimeAttackTest, RunOutClosingTheActiveQuestionViewerRestartsInsideAndStopsAfter) {
+    start();
+    copy_media("mascot.bmp", "pic.bmp");
+    Question q;
+    q.question_attachment = "pic.bmp";
+    turn_on(3);
+    load(write_set("set.txt", "t", {q, q}));
+    ASSERT_EQ(p().app.active_form(), p().soranika2.get());
+    tick(3);
+    EXPECT_FALSE(p().soranika2->visible());
+    EXPECT_TRUE(p().viewers.QuestionImageOpen);
+    EXPECT_THAT(lines(f().Memo2), ElementsAre("こたえ", "「つぎをやる」をクリックしてください。"));
+    EXPECT_EQ(button7(), "3");
+    EXPECT_FALSE(running());
+    EXPECT_EQ(p().countdown.SecondsLeft, 3);
+}
+
+TEST_F(TimeAttackTest, CountRunsOnInsideTheLoadDialog) {
+    start();
+    turn_on(3);
+    load(write_numbered_set("old.txt", 2));
+    const std::string next = write_set("new.txt", "あたらしい", {Question{}});
+    tick();
+
+    // One tick in the dialog: the new set goes on from where the count had got to.
+    driver.answer_dialog(next, [&] { tick(); });
+    f().Button4.user_click();
+    EXPECT_EQ(button7(), "1");
+    EXPECT_TRUE(running());
+
+    // The count runs out in the dialog: the old answer is revealed behind it.
+    load(write_numbered_set("old.txt", 2));
+    std::vector<std::string> behind;
+    driver.answer_dialog(next, [&] {
+        tick(3);
+        behind = lines(f().Memo2);
+    });
+    f().Button4.user_click();
+    EXPECT_THAT(behind, ElementsAre("こたえ1", "「つぎをやる」をクリックしてください。"));
+    EXPECT_THAT(lines(f().Memo1), ElementsAre("もんだい"));
+    EXPECT_EQ(button7(), "3");
+    EXPECT_TRUE(running());
+
+    // A cancelled dialog leaves the count running.
+    tick();
+    driver.answer_dialog(std::nullopt, [&] { tick(); });
+    f().Button4.user_click();
+    EXPECT_EQ(button7(), "1");
+    EXPECT_TRUE(running());
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(TimeAttackTest, CountRunsOutWhileAnErrorBoxIsOpen) {
+    start();
+    turn_on(2);
+    load(write_numbered_set("set.txt", 2));
+    std::vector<std::string> behind;
+    driver.while_next_error_box([&] {
+        tick(2);
+        behind = lines(f().Memo2);
+    });
+    load(write_file("empty.txt", S("だい\r\n")));
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_THAT(behind, ElementsAre("こたえ1", "「つぎをやる」をクリックしてください。"));
+    EXPECT_FALSE(running());
+    EXPECT_EQ(button7(), "0");
+}
+
+TEST_F(TimeAttackTest, SecondsBoxValues) {
+    struct Case {
+        const char* typed;
+        int seconds;
+        bool leave;             // the focus moves on before "もどる" is clicked
+        const char* text_after; // the box's text afterwards
+    };
+    const Case cases[] = {
+        {"", 1, false, ""},         {"-", 1, false, "-"},          {"1.5", 1, false, "1.5"},
+        {"0", 0, false, "0"},       {"5000", 5000, false, "5000"}, {"0", 1, true, "1"},
+        {"5000", 900, true, "900"}, {"-3", 1, true, "1"},          {"$1F", 31, true, "$1F"},
+    };
+    start();
+    f().Button7.user_click();
+    settings().RadioGroup1.user_select(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        f().Button7.user_click();
+        settings().SpinEdit1.user_type(S("7"));
+        settings().SpinEdit1.user_type(S(c.typed));
+        if (c.leave) {
+            settings().SpinEdit1.user_leave();
+            settings().Button1.user_click();
+        } else {
+            settings().user_close();
+        }
+        EXPECT_FALSE(settings().visible());
+        EXPECT_EQ(p().countdown.SecondsPerQuestion, c.seconds);
+        EXPECT_EQ(p().countdown.SecondsLeft, c.seconds);
+        EXPECT_EQ(U(settings().SpinEdit1.text()), c.text_after);
+    }
+    // The arrows keep 1 to 900.
+    settings().SpinEdit1.user_type(S("900"));
+    settings().SpinEdit1.user_step(1);
+    EXPECT_EQ(p().countdown.SecondsPerQuestion, 900);
+    settings().SpinEdit1.user_type(S("0"));
+    settings().SpinEdit1.user_step(-1);
+    EXPECT_EQ(p().countdown.SecondsPerQuestion, 1);
+    settings().SpinEdit1.user_step(1);
+    EXPECT_EQ(p().countdown.SecondsPerQuestion, 2);
+}
+
+TEST_F(TimeAttackTest, ZeroSecondsKeptByTheCloseBoxRunOutAtTheFirstTick) {
+    start();
+    f().Button7.user_click();
+    settings().RadioGroup1.user_select(1);
+    settings().SpinEdit1.user_type(S("0"));
+    settings().user_close();
+    load(write_numbered_set("set.txt", 2));
+    EXPECT_EQ(button7(), "0");
+    tick();
+    EXPECT_EQ(button7(), "-1");
+    EXPECT_EQ(lines(f().Memo2).front(), "こたえ1");
+    EXPECT_FALSE(running());
+    f().Button1.user_click();
+    EXPECT_EQ(button7(), "0");
+}
+
+TEST_F(TimeAttackTest, FailedRunOutGivesOneErrorBoxAndStopsTheCount) {
+    start();
+    Question q;
+    q.answer_attachment = "missing.bmp";
+    turn_on(2);
+    load(write_set("set.txt", "t", {q, q}));
+    trace_from_here();
+    tick(2);
+    tick(5);
+    EXPECT_THAT(errors(), ElementsAre(testing::HasSubstr("missing.bmp")));
+    EXPECT_LT(trace_index("Timer1.Enabled"),
+              trace_index("ErrorBox " + S("ﾌｧｲﾙ ") + (sets_dir() / "missing.bmp").string() +
+                          S(" は開けません")));
+    EXPECT_FALSE(running());
+    EXPECT_EQ(p().countdown.SecondsLeft, 2);
+    EXPECT_EQ(button7(), "0");
+    // The reveal failed: still asking the same question, with the answer text on screen.
+    EXPECT_EQ(p().run.Phase, RunPhase::Asking);
+    EXPECT_EQ(p().run.CurrentNo, 1);
+    EXPECT_THAT(lines(f().Memo2), ElementsAre("こたえ"));
+    EXPECT_TRUE(p().Form3->visible());
+}
+
+} // namespace
+} // namespace soranika_test
