@@ -1,0 +1,132 @@
+#pragma once
+// Shared by the run's handler tests: numbered question sets, a short script language for the
+// child's gestures, and the texts the run writes, in UTF-8 for readable assertions.
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "media/picture.hpp"
+#include "program_fixture.hpp"
+
+namespace soranika_test {
+
+inline const std::string kThink = "答をかんがえてから「せいかいを見る」ﾎﾞﾀﾝをおしてね";
+inline const std::string kClickChoice = "  ↓せいかいをクリックしてね";
+inline const std::string kClickNext = "「つぎをやる」をクリックしてください。";
+inline const std::string kSeeAnswer = "せいかいを見る";
+inline const std::string kNext = "つぎをやる";
+inline const std::string kStartAgain = "はじめからやる";
+inline const std::string kEnd = "これで、おしまいです";
+inline const std::string kAllCorrectEnd = "ぜんぶ せいかいでした！ これでおしまいです";
+inline const std::string kRight = "せいかいです！！";
+inline const std::string kWrong = "ちがいます！！";
+
+using run::RunPhase;
+
+// Question i (from 1) reads "もんだいi", its answer "こたえi", its choices "えらびiの1" to
+// "えらびiの3"; field 6 of question i is corrects[i - 1].
+inline std::vector<Question> numbered(const std::vector<std::string>& corrects) {
+    std::vector<Question> questions;
+    for (std::size_t i = 1; i <= corrects.size(); ++i) {
+        const std::string n = std::to_string(i);
+        Question q;
+        q.question = "もんだい" + n;
+        q.answer = "こたえ" + n;
+        q.choice1 = "えらび" + n + "の1";
+        q.choice2 = "えらび" + n + "の2";
+        q.choice3 = "えらび" + n + "の3";
+        q.correct = corrects[i - 1];
+        questions.push_back(q);
+    }
+    return questions;
+}
+
+class RunTest : public ProgramTest {
+protected:
+    // Starts the program and loads the questions; the load itself must not fail.
+    void start_with_set(const std::vector<Question>& questions) {
+        start();
+        load(write_set("set.txt", "れんしゅう", questions));
+        ASSERT_TRUE(errors().empty()) << errors().front();
+    }
+    void start_with(const std::vector<std::string>& corrects) {
+        start_with_set(numbered(corrects));
+    }
+
+    // One character per gesture: R Button1, N Button5 (next), P Button2 (previous),
+    // X the three-choice box, 1 2 3 the choice boxes Memo3, Memo4, Memo5.
+    void play(const std::string& script) {
+        for (char gesture : script) {
+            switch (gesture) {
+            case 'R':
+                f().Button1.user_click();
+                break;
+            case 'N':
+                f().Button5.user_click();
+                break;
+            case 'P':
+                f().Button2.user_click();
+                break;
+            case 'X':
+                f().CheckBox1.user_click();
+                break;
+            case '1':
+                f().Memo3.user_click();
+                break;
+            case '2':
+                f().Memo4.user_click();
+                break;
+            case '3':
+                f().Memo5.user_click();
+                break;
+            default:
+                FAIL() << "no gesture '" << gesture << "'";
+            }
+        }
+    }
+
+    // Switches the time attack on as the settings window's radio group does; the countdown
+    // starts with the next presentation.
+    void time_attack_on() { p().Form5->RadioGroup1.user_select(1); }
+
+    // The changes a gesture makes, in order.
+    std::vector<std::string> traced(const std::function<void()>& gesture) {
+        p().app.trace.clear();
+        p().app.tracing = true;
+        gesture();
+        p().app.tracing = false;
+        return p().app.trace;
+    }
+
+    // Whether the mascot's box holds the demo's picture of that name, decoded as the box does.
+    bool shows(const std::string& bmp_name) {
+        const auto& shown = f().Image1.picture();
+        if (!shown) return false;
+        const media::Picture expected =
+            media::decode_picture(media::PictureFormat::Bmp, demo_file(bmp_name),
+                                  f().Image1.bounds().width, f().Image1.bounds().height);
+        return shown->width == expected.width && shown->height == expected.height &&
+               shown->stored_width == expected.stored_width && shown->pixels == expected.pixels;
+    }
+    // Whether the last sound the program asked for is this one of the start folder.
+    bool played(const std::string& wav_name) {
+        return f().MediaPlayer1.file_name() == p().StartFolder + wav_name;
+    }
+    static std::string demo_file(const std::string& name) {
+        std::ifstream in(std::string(SORANIKA_SOURCE_DIR) + "/demo/" + name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    std::vector<std::string> memo2() { return lines(f().Memo2); }
+    std::vector<std::string> choices() {
+        return {U(f().Memo3.text()), U(f().Memo4.text()), U(f().Memo5.text())};
+    }
+    static std::vector<std::string> choices_of(int n) {
+        const std::string s = std::to_string(n);
+        return {"えらび" + s + "の1", "えらび" + s + "の2", "えらび" + s + "の3"};
+    }
+};
+
+} // namespace soranika_test
