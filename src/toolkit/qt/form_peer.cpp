@@ -1,0 +1,163 @@
+#include "toolkit/qt/form_peer.hpp"
+
+#include <algorithm>
+#include <climits>
+
+#include <QApplication>
+#include <QCloseEvent>
+
+#include "toolkit/application.hpp"
+#include "toolkit/qt/control_peer.hpp"
+#include "toolkit/qt/convert.hpp"
+
+namespace toolkit::qt {
+
+namespace {
+// The model's bounds are the outer rectangle of a Windows window: a 4-pixel frame on each
+// side and a 19-pixel caption above the client area.
+constexpr int kFrameWidth = 4;
+constexpr int kCaptionHeight = 19;
+} // namespace
+
+bool FormWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) m_peer.window_activated();
+    return QWidget::event(event);
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+    // The model decides: a secondary form only hides, the main form ends the program.
+    event->ignore();
+    m_peer.close_requested();
+}
+
+FormPeer::FormPeer(Form& form, Session& session)
+    : m_form(form), m_session(session), m_window(std::make_unique<FormWindow>(*this)) {
+    m_window->setObjectName(QString::fromStdString(form.name()));
+    m_window->setWindowIcon(QApplication::windowIcon());
+    m_window->setAutoFillBackground(true);
+    show_look();
+    for (Control* control : form.controls())
+        if (peer_of(*control) == nullptr) build(*control);
+    set_tab_order();
+    form.attach_peer(this);
+}
+
+FormPeer::~FormPeer() {
+    if (m_attached) m_form.attach_peer(nullptr);
+    m_window.reset(); // the widgets go before the peers that watch them
+    m_controls.clear();
+}
+
+void FormPeer::detach() {
+    m_attached = false;
+    for (auto& control : m_controls) control->detach();
+}
+
+ControlPeer& FormPeer::build(Control& control) {
+    // A parent is built before its children, whatever the order of creation.
+    QWidget* parent = m_window.get();
+    if (control.parent() != nullptr) {
+        ControlPeer* parent_peer = peer_of(*control.parent());
+        parent = (parent_peer != nullptr ? parent_peer : &build(*control.parent()))->widget();
+    }
+    auto& peer = *m_controls.emplace_back(std::make_unique<ControlPeer>(control, parent));
+    m_by_widget.insert(peer.widget(), &peer);
+    return peer;
+}
+
+ControlPeer* FormPeer::peer_of(const Control& control) const {
+    for (const auto& peer : m_controls)
+        if (&peer->control() == &control) return peer.get();
+    return nullptr;
+}
+
+ControlPeer* FormPeer::peer_containing(const QWidget* widget) const {
+    for (; widget != nullptr && widget != m_window.get(); widget = widget->parentWidget())
+        if (ControlPeer* peer = m_by_widget.value(widget)) return peer;
+    return nullptr;
+}
+
+void FormPeer::set_tab_order() {
+    // Tab numbers count within each parent; a container's children follow it in the chain.
+    std::vector<QWidget*> chain;
+    const auto add_children = [&](const auto& self, const Control* parent) -> void {
+        std::vector<Control*> children;
+        for (Control* control : m_form.controls())
+            if (control->parent() == parent) children.push_back(control);
+        std::stable_sort(children.begin(), children.end(), [](Control* a, Control* b) {
+            const auto key = [](Control* c) {
+                return c->tab_order() < 0 ? INT_MAX : c->tab_order();
+            };
+            return key(a) < key(b);
+        });
+        for (Control* child : children) {
+            if (child->tab_order() >= 0)
+                for (QWidget* widget : peer_of(*child)->focus_widgets()) chain.push_back(widget);
+            self(self, child);
+        }
+    };
+    add_children(add_children, nullptr);
+    for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void FormPeer::show_look() {
+    m_window->setWindowTitle(qstring(m_form.caption()));
+    m_window->setFont(qfont(m_form.font()));
+    QPalette palette;
+    palette.setColor(QPalette::Window, qcolor(m_form.color()));
+    m_window->setPalette(palette);
+    const Rect& r = m_form.bounds();
+    m_window->move(r.left, r.top);
+    m_window->resize(std::max(1, r.width - 2 * kFrameWidth),
+                     std::max(1, r.height - 2 * kFrameWidth - kCaptionHeight));
+}
+
+void FormPeer::update(Property property) {
+    switch (property) {
+    case Property::Visible:
+        m_window->setVisible(m_form.visible());
+        break;
+    case Property::Front:
+        m_window->raise();
+        break;
+    case Property::Active:
+        m_window->raise();
+        // Qt answers with a WindowActivate that is only the echo of this request.
+        if (!m_window->isActiveWindow()) {
+            m_activation_requested = true;
+            m_window->activateWindow();
+        }
+        break;
+    case Property::Caption:
+    case Property::Color:
+    case Property::Font:
+    case Property::Bounds:
+        show_look();
+        break;
+    default:
+        break;
+    }
+}
+
+void FormPeer::user_pressed() {
+    if (m_attached && m_form.app().active_form() != &m_form) m_form.user_activate();
+}
+
+void FormPeer::window_activated() {
+    if (!m_attached) return;
+    if (m_activation_requested) {
+        m_activation_requested = false;
+        return;
+    }
+    // What the model already did, and whatever Qt does around a modal box, is no gesture.
+    // Losing the activation is never reported: the program going to the background changes
+    // nothing in the model.
+    if (m_form.app().active_form() == &m_form || m_session.modal_depth > 0) return;
+    m_form.user_activate();
+}
+
+void FormPeer::close_requested() {
+    if (m_attached) m_form.user_close();
+}
+
+} // namespace toolkit::qt
