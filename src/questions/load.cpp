@@ -78,13 +78,11 @@ toolkit::Error no_questions(const std::string& path, bool lf_only_line_ends) {
 } // namespace
 
 int ReadQuestionSet(Program& p, bool* lf_only_line_ends) {
-    ParsedSet set = parse_question_set(read_whole_file(p.quiz.QuizFilePath));
-    if (lf_only_line_ends != nullptr) *lf_only_line_ends = set.has_lf_only_line_ends;
-    if (set.rows.empty()) return 0;
-    p.quiz.QuizTitle = std::move(set.title);
-    for (std::size_t i = 0; i < set.rows.size(); ++i)
-        p.quiz.QuestionTable.row(int(i) + 1) = std::move(set.rows[i]);
-    return int(set.rows.size());
+    const std::string bytes = read_whole_file(p.quiz.QuizFilePath);
+    const int count = read_question_set(bytes, p.quiz.QuizTitle, p.quiz.QuestionTable);
+    if (count == 0 && lf_only_line_ends != nullptr)
+        *lf_only_line_ends = has_lf_only_line_ends(bytes);
+    return count;
 }
 
 void Button4Click(Program& p) {

@@ -1,6 +1,7 @@
 #include "questions/question_reader.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace questions {
 
@@ -36,18 +37,22 @@ std::string_view LineReader::read_line() {
     return line;
 }
 
-ParsedSet parse_question_set(std::string_view bytes) {
-    ParsedSet set;
+int read_question_set(std::string_view bytes, Sjis& title, Table& table) {
     LineReader reader(bytes);
-    set.title = Sjis(reader.read_line());
-    while (!reader.at_end() && set.rows.size() < static_cast<std::size_t>(kRows)) {
-        auto& row = set.rows.emplace_back();
-        for (auto& cell : row) cell = Sjis(reader.read_line());
+    const std::string_view first_line = reader.read_line();
+    if (reader.at_end()) return 0;
+    title.assign(first_line);
+    int count = 0;
+    while (!reader.at_end() && count < kRows) {
+        ++count;
+        for (auto& cell : table.row(count)) cell.assign(reader.read_line());
     }
+    return count;
+}
+
+bool has_lf_only_line_ends(std::string_view bytes) {
     const auto text = bytes.substr(0, std::min(bytes.find(kEof), bytes.size()));
-    set.has_lf_only_line_ends =
-        text.find(kLf) != std::string_view::npos && text.find(kCr) == std::string_view::npos;
-    return set;
+    return text.find(kLf) != std::string_view::npos && text.find(kCr) == std::string_view::npos;
 }
 
 } // namespace questions

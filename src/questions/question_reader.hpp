@@ -1,7 +1,7 @@
 #pragma once
 // Reads question-set files: the line reader of their format and the whole-file reader.
+#include <algorithm>
 #include <string_view>
-#include <vector>
 
 #include "questions/question_set.hpp"
 
@@ -11,7 +11,9 @@ namespace questions {
 // consumed. Works on bytes: none of these bytes occurs inside a double-byte character.
 class LineReader {
 public:
-    explicit LineReader(std::string_view bytes) : m_bytes(bytes) {}
+    // Everything from the first byte 26 on is never read, so the view simply ends there.
+    explicit LineReader(std::string_view bytes)
+        : m_bytes(bytes.substr(0, std::min(bytes.find(char(26)), bytes.size()))) {}
     bool at_end() const;
     // The bytes up to the next line end, moving past it. At the end: an empty line.
     std::string_view read_line();
@@ -21,13 +23,13 @@ private:
     std::size_t m_pos = 0;
 };
 
-// What a file holds: its title and its questions, at most 200 (later ones are ignored).
-struct ParsedSet {
-    Sjis title;
-    std::vector<Table::Row> rows;
-    bool has_lf_only_line_ends = false; // LF bytes but no CR: written on another system
-};
+// Reads the title and the questions of a file's bytes into title and table, at most 200 (later
+// ones are ignored), and gives the number read. Cells are assigned in place, so a table that
+// held a set before reuses its memory. A file without questions changes nothing and gives 0.
+int read_question_set(std::string_view bytes, Sjis& title, Table& table);
 
-ParsedSet parse_question_set(std::string_view bytes);
+// True when the text has LF bytes but no CR: written on a system whose lines end in LF alone,
+// which this format reads as one single line.
+bool has_lf_only_line_ends(std::string_view bytes);
 
 } // namespace questions

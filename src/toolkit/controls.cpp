@@ -1,10 +1,10 @@
 #include "toolkit/controls.hpp"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "files/paths.hpp"
 #include "media/sound.hpp"
@@ -17,20 +17,49 @@ namespace toolkit {
 
 namespace {
 
-// Reads a whole file that a Windows-made name points to; raises the toolkit's open message.
-std::string read_file(const std::string& native_path) {
-    const auto found = files::find_existing(native_path);
-    // A folder opens and reads as empty here; on Windows it cannot be opened as a file at all.
-    std::error_code ignored;
-    if (!found || !std::filesystem::is_regular_file(*found, ignored))
-        throw file_open_error(native_path);
-    std::ifstream in(*found, std::ios::binary);
-    if (!in) throw file_open_error(native_path);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) throw file_open_error(native_path);
-    return std::move(bytes).str();
-}
+// An open, ordinary file that a Windows-made name points to. A folder opens on Linux, but on
+// Windows it cannot be opened as a file at all, so it raises the same message as a missing file.
+class InputFile {
+public:
+    explicit InputFile(const std::string& native_path) : m_path(native_path) {
+        const auto found = files::find_existing(native_path);
+        if (found) m_fd = ::open(found->c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            close();
+            throw file_open_error(native_path);
+        }
+        m_stamp = {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), info.st_size,
+                   std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    }
+    ~InputFile() { close(); }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    const FileStamp& stamp() const { return m_stamp; }
+
+    std::string read_all() {
+        std::string bytes;
+        bytes.reserve(std::size_t(std::max<std::int64_t>(m_stamp.size, 0)));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got == 0) return bytes;
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) throw file_open_error(m_path);
+            bytes.append(buffer, std::size_t(got));
+        }
+    }
+
+private:
+    void close() {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+    }
+    std::string m_path;
+    int m_fd = -1;
+    FileStamp m_stamp;
+};
 
 // The extension as written in the name's last component, without its dot.
 std::string extension_of(const std::string& native_path) {
@@ -149,12 +178,16 @@ void PictureBox::load_from_file(const std::string& native_path) {
     const std::string extension = extension_of(native_path);
     const auto format = format_for(extension);
     if (!format) throw unknown_picture_extension(files::display_path(extension));
-    const std::string bytes = read_file(native_path);
-    try {
-        m_picture = std::make_shared<const media::Picture>(
-            media::decode_picture(*format, bytes, bounds().width, bounds().height));
-    } catch (const media::DecodeError& error) {
-        throw Error(text::from_utf8(error.what()));
+    InputFile file(native_path);
+    if (m_picture == nullptr || file.stamp() != m_source) {
+        const std::string bytes = file.read_all();
+        try {
+            m_picture = std::make_shared<const media::Picture>(
+                media::decode_picture(*format, bytes, bounds().width, bounds().height));
+        } catch (const media::DecodeError& error) {
+            throw Error(text::from_utf8(error.what()));
+        }
+        m_source = file.stamp();
     }
     changed(Property::Picture);
 }
@@ -163,7 +196,7 @@ ListBox::ListBox(Form& form, Control* parent, const Spec& spec)
     : Control(form, parent, Kind::ListBox, spec) {}
 
 void ListBox::load_from_file(const std::string& native_path) {
-    m_items = text::split_lines(read_file(native_path));
+    m_items = text::split_lines(InputFile(native_path).read_all());
     changed(Property::Items);
 }
 

@@ -2,6 +2,7 @@
 // The controls that the program's windows are made of. Each holds its own state; a handler
 // is raised only by a user entry point (user_click, user_type, ...) or by a setter whose name
 // says that it runs the handler.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -103,6 +104,15 @@ private:
     Sjis m_caption;
 };
 
+// Which file, in which version, something was read from.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = -1;
+    std::int64_t modified_ns = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 // Shows a picture at its own size from the top-left corner, cut off at its edges.
 class PictureBox final : public Control {
 public:
@@ -111,10 +121,13 @@ public:
 
     // Chooses the decoder by the name's extension (without regard to case); the old picture
     // stays until the new one has been decoded completely. Raises the toolkit's messages.
+    // Loading the very file it shows again (the mascot of every question) keeps the decoded
+    // picture instead of decoding it once more.
     void load_from_file(const std::string& native_path);
 
 private:
     std::shared_ptr<const media::Picture> m_picture;
+    FileStamp m_source;
 };
 
 class ListBox final : public Control {
