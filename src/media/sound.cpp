@@ -3,6 +3,7 @@
 // reopens the device and a long sound costs no more memory than its file.
 #include "media/sound.hpp"
 
+#include "media/sdl_api.hpp"
 #include "text/sjis.hpp"
 
 #include <SDL.h>
@@ -98,7 +99,7 @@ struct Wav {
     Wav() = default;
     Wav(const Wav&) = delete;
     Wav& operator=(const Wav&) = delete;
-    ~Wav() { SDL_FreeWAV(data); }
+    ~Wav() { sdl::api()->FreeWAV(data); }
 
     std::chrono::nanoseconds duration() const {
         const std::size_t frame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
@@ -108,9 +109,13 @@ struct Wav {
 };
 
 std::unique_ptr<Wav> decode(const std::string& path, const std::vector<Uint8>& bytes) {
+    if (sdl::api() == nullptr)
+        throw SoundError("サウンド ライブラリ SDL2 が見つからないので " + shown(path) +
+                         " を再生できません");
     auto wav = std::make_unique<Wav>();
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (rw == nullptr || SDL_LoadWAV_RW(rw, 1, &wav->spec, &wav->data, &wav->length) == nullptr)
+    SDL_RWops* rw = sdl::api()->RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (rw == nullptr ||
+        sdl::api()->LoadWAV_RW(rw, 1, &wav->spec, &wav->data, &wav->length) == nullptr)
         throw cannot_play(path);
     if (wav->spec.freq <= 0 || wav->spec.channels == 0) throw cannot_play(path);
     return wav;
@@ -142,16 +147,17 @@ struct SoundPlayer::Impl {
     void fill(Uint8* out, int len) {
         int done = 0;
         while (stream != nullptr && done < len) {
-            const int got = SDL_AudioStreamGet(stream, out + done, len - done);
+            const int got = sdl::api()->AudioStreamGet(stream, out + done, len - done);
             if (got < 0) break;
             done += got;
             if (done >= len) break;
             if (fed < wav->length) {
                 const std::size_t n = std::min(kFeedBytes, std::size_t{wav->length} - fed);
-                if (SDL_AudioStreamPut(stream, wav->data + fed, static_cast<int>(n)) != 0) break;
+                if (sdl::api()->AudioStreamPut(stream, wav->data + fed, static_cast<int>(n)) != 0)
+                    break;
                 fed += n;
             } else if (!flushed) {
-                SDL_AudioStreamFlush(stream); // releases what the resampler still holds
+                sdl::api()->AudioStreamFlush(stream); // releases what the resampler still holds
                 flushed = true;
             } else {
                 break;
@@ -161,11 +167,12 @@ struct SoundPlayer::Impl {
     }
 
     bool has_samples() const {
-        return stream != nullptr && (fed < wav->length || SDL_AudioStreamAvailable(stream) > 0);
+        return stream != nullptr &&
+               (fed < wav->length || sdl::api()->AudioStreamAvailable(stream) > 0);
     }
 
     void release_sound() {
-        if (stream != nullptr) SDL_FreeAudioStream(stream);
+        if (stream != nullptr) sdl::api()->FreeAudioStream(stream);
         stream = nullptr;
         wav.reset();
         fed = 0;
@@ -177,7 +184,7 @@ struct SoundPlayer::Impl {
     void open_device() {
         if (device_tried) return;
         device_tried = true;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        if (sdl::api()->InitSubSystem(SDL_INIT_AUDIO) != 0) return;
         sdl_started = true;
         SDL_AudioSpec want{};
         want.freq = kDeviceRate;
@@ -186,14 +193,14 @@ struct SoundPlayer::Impl {
         want.samples = kDeviceBufferFrames;
         want.callback = &Impl::callback;
         want.userdata = this;
-        device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        if (device != 0) SDL_PauseAudioDevice(device, 0);
+        device = sdl::api()->OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (device != 0) sdl::api()->PauseAudioDevice(device, 0);
     }
 
     ~Impl() {
-        if (device != 0) SDL_CloseAudioDevice(device);
+        if (device != 0) sdl::api()->CloseAudioDevice(device);
         release_sound();
-        if (sdl_started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (sdl_started) sdl::api()->QuitSubSystem(SDL_INIT_AUDIO);
     }
 };
 
@@ -214,31 +221,31 @@ void SoundPlayer::play(const std::string& native_path) {
         return;
     }
     SDL_AudioStream* stream =
-        SDL_NewAudioStream(wav->spec.format, wav->spec.channels, wav->spec.freq, kDeviceFormat,
-                           kDeviceChannels, kDeviceRate);
+        sdl::api()->NewAudioStream(wav->spec.format, wav->spec.channels, wav->spec.freq,
+                                   kDeviceFormat, kDeviceChannels, kDeviceRate);
     if (stream == nullptr) throw cannot_play(native_path);
-    SDL_LockAudioDevice(d.device);
+    sdl::api()->LockAudioDevice(d.device);
     d.release_sound();
     d.wav = std::move(wav);
     d.stream = stream;
-    SDL_UnlockAudioDevice(d.device);
+    sdl::api()->UnlockAudioDevice(d.device);
 }
 
 void SoundPlayer::stop() {
     Impl& d = *m_impl;
     d.silent_until = {};
     if (d.device == 0) return;
-    SDL_LockAudioDevice(d.device);
+    sdl::api()->LockAudioDevice(d.device);
     d.release_sound();
-    SDL_UnlockAudioDevice(d.device);
+    sdl::api()->UnlockAudioDevice(d.device);
 }
 
 bool SoundPlayer::playing() const {
     Impl& d = *m_impl;
     if (d.device == 0) return std::chrono::steady_clock::now() < d.silent_until;
-    SDL_LockAudioDevice(d.device);
+    sdl::api()->LockAudioDevice(d.device);
     const bool result = d.has_samples();
-    SDL_UnlockAudioDevice(d.device);
+    sdl::api()->UnlockAudioDevice(d.device);
     return result;
 }
 

@@ -23,7 +23,11 @@ void register_font_substitutes() {
 
 QFont qfont(const Font& font) {
     register_font_substitutes();
-    QFont result(qstring(font.family));
+    // Resolving the substitute here spares the font database a search for a family that is
+    // not installed, which costs more than building the whole window.
+    const QString family = qstring(font.family);
+    const QStringList substitutes = QFont::substitutes(family);
+    QFont result(substitutes.isEmpty() ? family : substitutes.front());
     result.setPixelSize(font.height > 0 ? font.height : 12);
     result.setBold(font.bold);
     return result;
