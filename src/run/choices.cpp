@@ -63,10 +63,7 @@ void JudgeChoice(Program& p, int choice) {
         FinishQuiz(p);
         return;
     }
-    f.Memo2.add_line(p.texts.click_next);
-    p.run.Phase = RunPhase::Answered;
-    f.Button1.set_caption(p.texts.next);
-    p.countdown.CountdownHeld = true;
+    AwaitNextQuestion(p);
 }
 
 } // namespace run

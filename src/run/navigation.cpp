@@ -41,10 +41,7 @@ void reveal(Program& p, bool by_timer) {
         FinishQuiz(p);
         return;
     }
-    f.Memo2.add_line(p.texts.click_next);
-    p.run.Phase = RunPhase::Answered;
-    f.Button1.set_caption(p.texts.next);
-    p.countdown.CountdownHeld = true;
+    AwaitNextQuestion(p);
 }
 
 // The prologue of the run's buttons: inert until a set with questions is loaded.
@@ -62,6 +59,13 @@ void RevealAnswer(Program& p) {
 
 void TimerReveal(Program& p) {
     reveal(p, true);
+}
+
+void AwaitNextQuestion(Program& p) {
+    p.Form1->Memo2.add_line(p.texts.click_next);
+    p.run.Phase = RunPhase::Answered;
+    p.Form1->Button1.set_caption(p.texts.next);
+    p.countdown.CountdownHeld = true;
 }
 
 void FinishQuiz(Program& p) {

@@ -48,6 +48,19 @@ struct Steps {
     void S10_mascot() { f.Image1.load_from_file(p.media_path("mascot.bmp")); }
     void S11_phase() { p.run.Phase = RunPhase::Asking; }
     void S12_hold() { p.countdown.CountdownHeld = false; }
+    // S1 to S9 with every flag and every choice box cleared: the order that the reveal
+    // button's and the count's variants share.
+    void S1_to_S9_whole_question() {
+        S1_number();
+        S2_question();
+        S3_all_flags();
+        S4_button6();
+        S5_attachment();
+        S6_clear(true, true, true);
+        S7_choices();
+        S8_correct_choice();
+        S9_button();
+    }
     void S13_countdown(bool restart_from_full) {
         if (!p.countdown.TimeAttackOn) return;
         f.Timer1.set_enabled(true);
@@ -119,15 +132,7 @@ void PresentAfterLoad(Program& p) {
 void PresentForButton1(Program& p) {
     Steps s(p);
     if (p.run.Phase == RunPhase::Finished) p.run.CurrentNo = 1;
-    s.S1_number();
-    s.S2_question();
-    s.S3_all_flags();
-    s.S4_button6();
-    s.S5_attachment();
-    s.S6_clear(true, true, true);
-    s.S7_choices();
-    s.S8_correct_choice();
-    s.S9_button();
+    s.S1_to_S9_whole_question();
     s.S12_hold();
     s.S11_phase();
     p.countdown.SecondsLeft = p.countdown.SecondsPerQuestion;
@@ -180,15 +185,7 @@ void PresentForCheckBox1(Program& p) {
 
 void PresentForTimer1(Program& p) {
     Steps s(p);
-    s.S1_number();
-    s.S2_question();
-    s.S3_all_flags();
-    s.S4_button6();
-    s.S5_attachment();
-    s.S6_clear(true, true, true);
-    s.S7_choices();
-    s.S8_correct_choice();
-    s.S9_button();
+    s.S1_to_S9_whole_question();
     s.S11_phase();
     s.S12_hold();
     s.S10_mascot();

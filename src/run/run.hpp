@@ -23,6 +23,8 @@ void Button1Click(Program& p);
 void RevealAnswer(Program& p);
 void TimerReveal(Program& p); // the reveal when the count runs out
 void FinishQuiz(Program& p);
+// After an answer that is not the last: the next-question line, Answered, "つぎをやる", held.
+void AwaitNextQuestion(Program& p);
 void Button5Click(Program& p);
 void Button2Click(Program& p);
 
