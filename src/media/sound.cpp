@@ -92,7 +92,7 @@ std::vector<Uint8> read_file(const std::string& path) {
 
 // Decoded samples as SDL_LoadWAV returns them, in the file's own format.
 struct Wav {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec audio{};
     Uint8* data = nullptr;
     Uint32 length = 0;
 
@@ -102,8 +102,8 @@ struct Wav {
     ~Wav() { sdl::api()->FreeWAV(data); }
 
     std::chrono::nanoseconds duration() const {
-        const std::size_t frame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-        const double seconds = double(length / frame) / spec.freq;
+        const std::size_t frame = SDL_AUDIO_BITSIZE(audio.format) / 8 * audio.channels;
+        const double seconds = double(length / frame) / audio.freq;
         return std::chrono::nanoseconds(static_cast<std::int64_t>(seconds * 1e9));
     }
 };
@@ -115,9 +115,9 @@ std::unique_ptr<Wav> decode(const std::string& path, const std::vector<Uint8>& b
     auto wav = std::make_unique<Wav>();
     SDL_RWops* rw = sdl::api()->RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr ||
-        sdl::api()->LoadWAV_RW(rw, 1, &wav->spec, &wav->data, &wav->length) == nullptr)
+        sdl::api()->LoadWAV_RW(rw, 1, &wav->audio, &wav->data, &wav->length) == nullptr)
         throw cannot_play(path);
-    if (wav->spec.freq <= 0 || wav->spec.channels == 0) throw cannot_play(path);
+    if (wav->audio.freq <= 0 || wav->audio.channels == 0) throw cannot_play(path);
     return wav;
 }
 
@@ -221,7 +221,7 @@ void SoundPlayer::play(const std::string& native_path) {
         return;
     }
     SDL_AudioStream* stream =
-        sdl::api()->NewAudioStream(wav->spec.format, wav->spec.channels, wav->spec.freq,
+        sdl::api()->NewAudioStream(wav->audio.format, wav->audio.channels, wav->audio.freq,
                                    kDeviceFormat, kDeviceChannels, kDeviceRate);
     if (stream == nullptr) throw cannot_play(native_path);
     sdl::api()->LockAudioDevice(d.device);

@@ -49,15 +49,15 @@ Rect scaled(const Form& form, const Rect& r) {
 }
 } // namespace
 
-Control::Control(Form& form, Control* parent, Kind kind, const Spec& spec)
-    : m_form(form), m_parent(parent), m_kind(kind), m_name(spec.name),
-      m_bounds(scaled(form, spec.bounds)), m_tab(spec.tab),
-      m_cursor(spec.hand ? Cursor::Hand : Cursor::Default), m_read_only(spec.read_only),
-      m_vertical_scroll(spec.vertical_scroll), m_visible(spec.visible), m_font(form.font()),
-      m_show_hint(spec.show_hint) {
-    if (spec.font_height != 0) m_font.height = form.scaled(spec.font_height);
-    m_font.bold = spec.bold;
-    if (spec.font_color != nullptr) m_font.color = *spec.font_color;
+Control::Control(Form& form, Control* parent, Kind kind, const Layout& layout)
+    : m_form(form), m_parent(parent), m_kind(kind), m_name(layout.name),
+      m_bounds(scaled(form, layout.bounds)), m_tab(layout.tab),
+      m_cursor(layout.hand ? Cursor::Hand : Cursor::Default), m_read_only(layout.read_only),
+      m_vertical_scroll(layout.vertical_scroll), m_visible(layout.visible), m_font(form.font()),
+      m_show_hint(layout.show_hint) {
+    if (layout.font_height != 0) m_font.height = form.scaled(layout.font_height);
+    m_font.bold = layout.bold;
+    if (layout.font_color != nullptr) m_font.color = *layout.font_color;
     form.m_controls.push_back(this);
 }
 

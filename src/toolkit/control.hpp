@@ -21,7 +21,7 @@ public:
 };
 
 // One row of a window's layout table. Texts are written in the source as UTF-8.
-struct Spec {
+struct Layout {
     std::string name;
     Rect bounds;
     std::string_view text = {};
@@ -38,7 +38,7 @@ struct Spec {
 
 class Control {
 public:
-    Control(Form& form, Control* parent, Kind kind, const Spec& spec);
+    Control(Form& form, Control* parent, Kind kind, const Layout& layout);
     virtual ~Control() = default;
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;

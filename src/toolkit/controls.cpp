@@ -82,16 +82,16 @@ std::optional<media::PictureFormat> format_for(std::string extension) {
 
 } // namespace
 
-Label::Label(Form& form, Control* parent, const Spec& spec)
-    : Control(form, parent, Kind::Label, spec), m_caption(text::sjis(spec.text)) {}
+Label::Label(Form& form, Control* parent, const Layout& layout)
+    : Control(form, parent, Kind::Label, layout), m_caption(text::sjis(layout.text)) {}
 
 void Label::set_caption(Sjis caption) {
     m_caption = std::move(caption);
     changed(Property::Caption);
 }
 
-Button::Button(Form& form, Control* parent, const Spec& spec, Kind kind)
-    : Control(form, parent, kind, spec), m_caption(text::sjis(spec.text)) {}
+Button::Button(Form& form, Control* parent, const Layout& layout, Kind kind)
+    : Control(form, parent, kind, layout), m_caption(text::sjis(layout.text)) {}
 
 void Button::set_caption(Sjis caption) {
     m_caption = std::move(caption);
@@ -102,16 +102,16 @@ void Button::user_click() {
     if (on_click) app().dispatch(on_click);
 }
 
-BitButton::BitButton(Form& form, Control* parent, const Spec& spec)
-    : Button(form, parent, spec, Kind::BitButton) {}
+BitButton::BitButton(Form& form, Control* parent, const Layout& layout)
+    : Button(form, parent, layout, Kind::BitButton) {}
 
 void BitButton::set_glyph(std::shared_ptr<const media::Picture> glyph) {
     m_glyph = std::move(glyph);
     changed(Property::Picture);
 }
 
-CheckBox::CheckBox(Form& form, Control* parent, const Spec& spec)
-    : Control(form, parent, Kind::CheckBox, spec), m_caption(text::sjis(spec.text)) {}
+CheckBox::CheckBox(Form& form, Control* parent, const Layout& layout)
+    : Control(form, parent, Kind::CheckBox, layout), m_caption(text::sjis(layout.text)) {}
 
 void CheckBox::set_checked_running_click(bool checked) {
     if (checked == m_checked) return;
@@ -126,17 +126,17 @@ void CheckBox::user_click() {
     if (on_click) app().dispatch(on_click);
 }
 
-Edit::Edit(Form& form, Control* parent, const Spec& spec)
-    : Control(form, parent, Kind::Edit, spec), m_text(text::sjis(spec.text)) {}
+Edit::Edit(Form& form, Control* parent, const Layout& layout)
+    : Control(form, parent, Kind::Edit, layout), m_text(text::sjis(layout.text)) {}
 
 void Edit::set_text(Sjis text) {
     m_text = std::move(text);
     changed(Property::Text);
 }
 
-Memo::Memo(Form& form, Control* parent, const Spec& spec)
-    : Control(form, parent, Kind::Memo, spec) {
-    if (!spec.text.empty()) m_lines.push_back(text::sjis(spec.text));
+Memo::Memo(Form& form, Control* parent, const Layout& layout)
+    : Control(form, parent, Kind::Memo, layout) {
+    if (!layout.text.empty()) m_lines.push_back(text::sjis(layout.text));
 }
 
 Sjis Memo::text() const {
@@ -168,11 +168,11 @@ void Memo::user_click() {
     if (on_click) app().dispatch(on_click);
 }
 
-Panel::Panel(Form& form, Control* parent, const Spec& spec)
-    : Control(form, parent, Kind::Panel, spec), m_caption(text::sjis(spec.text)) {}
+Panel::Panel(Form& form, Control* parent, const Layout& layout)
+    : Control(form, parent, Kind::Panel, layout), m_caption(text::sjis(layout.text)) {}
 
-PictureBox::PictureBox(Form& form, Control* parent, const Spec& spec)
-    : Control(form, parent, Kind::PictureBox, spec) {}
+PictureBox::PictureBox(Form& form, Control* parent, const Layout& layout)
+    : Control(form, parent, Kind::PictureBox, layout) {}
 
 void PictureBox::load_from_file(const std::string& native_path) {
     const std::string extension = extension_of(native_path);
@@ -192,17 +192,17 @@ void PictureBox::load_from_file(const std::string& native_path) {
     changed(Property::Picture);
 }
 
-ListBox::ListBox(Form& form, Control* parent, const Spec& spec)
-    : Control(form, parent, Kind::ListBox, spec) {}
+ListBox::ListBox(Form& form, Control* parent, const Layout& layout)
+    : Control(form, parent, Kind::ListBox, layout) {}
 
 void ListBox::load_from_file(const std::string& native_path) {
     m_items = text::split_lines(InputFile(native_path).read_all());
     changed(Property::Items);
 }
 
-RadioGroup::RadioGroup(Form& form, Control* parent, const Spec& spec,
+RadioGroup::RadioGroup(Form& form, Control* parent, const Layout& layout,
                        std::vector<std::string_view> items, int item_index)
-    : Control(form, parent, Kind::RadioGroup, spec), m_caption(text::sjis(spec.text)),
+    : Control(form, parent, Kind::RadioGroup, layout), m_caption(text::sjis(layout.text)),
       m_item_index(item_index) {
     for (auto item : items) m_items.push_back(text::sjis(item));
 }
@@ -214,9 +214,9 @@ void RadioGroup::user_select(int index) {
     if (on_click) app().dispatch(on_click);
 }
 
-SpinEdit::SpinEdit(Form& form, Control* parent, const Spec& spec, int min_value, int max_value)
-    : Control(form, parent, Kind::SpinEdit, spec), m_text(text::sjis(spec.text)), m_min(min_value),
-      m_max(max_value) {}
+SpinEdit::SpinEdit(Form& form, Control* parent, const Layout& layout, int min_value, int max_value)
+    : Control(form, parent, Kind::SpinEdit, layout), m_text(text::sjis(layout.text)),
+      m_min(min_value), m_max(max_value) {}
 
 int SpinEdit::value() const {
     return text::try_str_to_int(m_text).value_or(m_min);
@@ -253,8 +253,8 @@ void SpinEdit::set_text(Sjis text) {
     if (on_change) on_change();
 }
 
-MediaPlayer::MediaPlayer(Form& form, Control* parent, const Spec& spec)
-    : Control(form, parent, Kind::MediaPlayer, spec),
+MediaPlayer::MediaPlayer(Form& form, Control* parent, const Layout& layout)
+    : Control(form, parent, Kind::MediaPlayer, layout),
       m_sound(std::make_unique<media::SoundPlayer>()) {}
 
 MediaPlayer::~MediaPlayer() = default;
@@ -278,8 +278,8 @@ void MediaPlayer::play() {
     }
 }
 
-DirectoryListBox::DirectoryListBox(Form& form, Control* parent, const Spec& spec)
-    : Control(form, parent, Kind::DirectoryListBox, spec), m_directory(files::current_folder()) {}
+DirectoryListBox::DirectoryListBox(Form& form, Control* parent, const Layout& layout)
+    : Control(form, parent, Kind::DirectoryListBox, layout), m_directory(files::current_folder()) {}
 
 Timer::Timer(Form& form, std::string name, int interval_ms, bool enabled)
     : m_form(form), m_name(std::move(name)), m_interval(interval_ms), m_enabled(enabled) {

@@ -20,7 +20,7 @@ namespace toolkit {
 
 class Label final : public Control {
 public:
-    Label(Form& form, Control* parent, const Spec& spec);
+    Label(Form& form, Control* parent, const Layout& layout);
     const Sjis& caption() const { return m_caption; }
     void set_caption(Sjis caption);
 
@@ -30,7 +30,7 @@ private:
 
 class Button : public Control {
 public:
-    Button(Form& form, Control* parent, const Spec& spec, Kind kind = Kind::Button);
+    Button(Form& form, Control* parent, const Layout& layout, Kind kind = Kind::Button);
     const Sjis& caption() const { return m_caption; }
     void set_caption(Sjis caption);
 
@@ -44,7 +44,7 @@ private:
 // A button with a picture at its left edge.
 class BitButton final : public Button {
 public:
-    BitButton(Form& form, Control* parent, const Spec& spec);
+    BitButton(Form& form, Control* parent, const Layout& layout);
     const std::shared_ptr<const media::Picture>& glyph() const { return m_glyph; }
     void set_glyph(std::shared_ptr<const media::Picture> glyph);
 
@@ -54,7 +54,7 @@ private:
 
 class CheckBox final : public Control {
 public:
-    CheckBox(Form& form, Control* parent, const Spec& spec);
+    CheckBox(Form& form, Control* parent, const Layout& layout);
     const Sjis& caption() const { return m_caption; }
     bool checked() const { return m_checked; }
 
@@ -71,7 +71,7 @@ private:
 
 class Edit final : public Control {
 public:
-    Edit(Form& form, Control* parent, const Spec& spec);
+    Edit(Form& form, Control* parent, const Layout& layout);
     const Sjis& text() const { return m_text; }
     void set_text(Sjis text);
 
@@ -82,7 +82,7 @@ private:
 // A multi-line text box. Only CR LF separates its lines, as in a Windows edit control.
 class Memo final : public Control {
 public:
-    Memo(Form& form, Control* parent, const Spec& spec);
+    Memo(Form& form, Control* parent, const Layout& layout);
     const std::vector<Sjis>& lines() const { return m_lines; }
     Sjis text() const; // the lines joined with CR LF
     void set_text(const Sjis& text);
@@ -97,7 +97,7 @@ private:
 
 class Panel final : public Control {
 public:
-    Panel(Form& form, Control* parent, const Spec& spec);
+    Panel(Form& form, Control* parent, const Layout& layout);
     const Sjis& caption() const { return m_caption; }
 
 private:
@@ -116,7 +116,7 @@ struct FileStamp {
 // Shows a picture at its own size from the top-left corner, cut off at its edges.
 class PictureBox final : public Control {
 public:
-    PictureBox(Form& form, Control* parent, const Spec& spec);
+    PictureBox(Form& form, Control* parent, const Layout& layout);
     const std::shared_ptr<const media::Picture>& picture() const { return m_picture; }
 
     // Chooses the decoder by the name's extension (without regard to case); the old picture
@@ -132,7 +132,7 @@ private:
 
 class ListBox final : public Control {
 public:
-    ListBox(Form& form, Control* parent, const Spec& spec);
+    ListBox(Form& form, Control* parent, const Layout& layout);
     const std::vector<Sjis>& items() const { return m_items; }
 
     // Replaces the rows with the lines of a text file; the rows stay when it cannot be read.
@@ -144,8 +144,8 @@ private:
 
 class RadioGroup final : public Control {
 public:
-    RadioGroup(Form& form, Control* parent, const Spec& spec, std::vector<std::string_view> items,
-               int item_index);
+    RadioGroup(Form& form, Control* parent, const Layout& layout,
+               std::vector<std::string_view> items, int item_index);
     const Sjis& caption() const { return m_caption; }
     const std::vector<Sjis>& items() const { return m_items; }
     int item_index() const { return m_item_index; }
@@ -163,7 +163,7 @@ private:
 // when the text does not convert; only the arrows and leaving the box keep it in range.
 class SpinEdit final : public Control {
 public:
-    SpinEdit(Form& form, Control* parent, const Spec& spec, int min_value, int max_value);
+    SpinEdit(Form& form, Control* parent, const Layout& layout, int min_value, int max_value);
     const Sjis& text() const { return m_text; }
     int min_value() const { return m_min; }
     int max_value() const { return m_max; }
@@ -187,7 +187,7 @@ private:
 // Plays sounds by file name; it is never visible.
 class MediaPlayer final : public Control {
 public:
-    MediaPlayer(Form& form, Control* parent, const Spec& spec);
+    MediaPlayer(Form& form, Control* parent, const Layout& layout);
     ~MediaPlayer() override;
     const std::string& file_name() const { return m_file_name; }
     void set_file_name(std::string native_path) { m_file_name = std::move(native_path); }
@@ -207,7 +207,7 @@ private:
 // Starts in the process's current folder; the program only reads that folder from it.
 class DirectoryListBox final : public Control {
 public:
-    DirectoryListBox(Form& form, Control* parent, const Spec& spec);
+    DirectoryListBox(Form& form, Control* parent, const Layout& layout);
     const std::string& directory() const { return m_directory; }
 
 private:

@@ -14,18 +14,18 @@ const Sjis& window_font_family() {
 }
 } // namespace
 
-Form::Form(Application& app, const FormSpec& spec)
-    : m_app(app), m_class_name(spec.class_name), m_name(spec.name),
-      m_caption(text::sjis(spec.caption)), m_bounds(spec.bounds), m_color(spec.color) {
+Form::Form(Application& app, const FormLayout& layout)
+    : m_app(app), m_class_name(layout.class_name), m_name(layout.name),
+      m_caption(text::sjis(layout.caption)), m_bounds(layout.bounds), m_color(layout.color) {
     m_font.family = window_font_family();
-    m_font.height = spec.font_height;
-    if (spec.designed_ppi > 0) {
+    m_font.height = layout.font_height;
+    if (layout.designed_ppi > 0) {
         // The font height is converted to the screen's resolution, and the layout follows the
         // font's new height.
         const int ppi = app.platform().screen_ppi();
         const int height = static_cast<int>(
-            std::lround(spec.font_height * double(ppi) / double(spec.designed_ppi)));
-        m_scale = double(height) / double(spec.font_height);
+            std::lround(layout.font_height * double(ppi) / double(layout.designed_ppi)));
+        m_scale = double(height) / double(layout.font_height);
         m_font.height = height;
         m_bounds.width = scaled(m_bounds.width);
         m_bounds.height = scaled(m_bounds.height);

@@ -14,7 +14,7 @@ class Control;
 class Timer;
 class Peer;
 
-struct FormSpec {
+struct FormLayout {
     std::string class_name;
     std::string name;
     std::string_view caption; // UTF-8 in the source
@@ -27,7 +27,7 @@ struct FormSpec {
 
 class Form {
 public:
-    Form(Application& app, const FormSpec& spec);
+    Form(Application& app, const FormLayout& layout);
     virtual ~Form();
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
