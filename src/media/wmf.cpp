@@ -45,21 +45,31 @@ std::uint32_t u32(std::string_view b, std::size_t at) {
 
 // libwmf trusts record sizes, so the record chain is walked here first: an optional
 // placeable header, the standard header, then records that each fit in the file, up to EOF.
-void check_records(std::string_view b) {
+// libwmf also allocates a buffer of the header's largest-record size before it reads any
+// record; that field is set to the largest record really found, so that a header claiming
+// gigabytes costs nothing.
+void check_records(std::string& b) {
     std::size_t at = 0;
     if (b.size() >= 4 && u32(b, 0) == kPlaceableKey) at = kPlaceableSize;
     if (b.size() < at + kHeaderSize) fail();
+    const std::size_t header = at;
     const std::uint16_t type = u16(b, at);
     if ((type != 1 && type != 2) || u16(b, at + 2) != kHeaderSize / 2) fail();
     at += kHeaderSize;
+    std::uint32_t largest_words = 0;
     while (true) {
         if (b.size() - at < 6) fail();
-        const std::uint64_t size = std::uint64_t(u32(b, at)) * 2;
+        const std::uint32_t words = u32(b, at);
+        const std::uint64_t size = std::uint64_t(words) * 2;
         const std::uint16_t function = u16(b, at + 4);
         if (size < 6 || size > b.size() - at) fail();
-        if (function == 0) return; // META_EOF
+        largest_words = std::max(largest_words, words);
+        if (function == 0) break; // META_EOF
         at += size;
     }
+    constexpr std::size_t kMaxRecordField = 12;
+    for (int i = 0; i < 4; ++i)
+        b[header + kMaxRecordField + i] = static_cast<char>((largest_words >> (8 * i)) & 0xFF);
 }
 
 // The API and the picture that libwmf hands over; both freed whatever happens.

@@ -120,6 +120,16 @@ TEST(WmfFixture, PlaceableRectangleLandsOnItsPixels) {
     EXPECT_EQ(at(p, 70, 45), 0xFF808080u);
 }
 
+// libwmf allocates the header's largest-record size up front; a header claiming gigabytes (found
+// by the fuzzer) must cost nothing and the picture must still come out.
+TEST(WmfFixture, HeaderOverstatingItsLargestRecordStillDecodes) {
+    std::string bytes = red_rectangle(100, 50, true).bytes();
+    for (std::size_t i = 0; i < 4; ++i) bytes[22 + 12 + i] = char(0x46); // 0x46464646 words
+    const Picture p = media::decode_wmf(bytes, 1000, 1000);
+    ASSERT_EQ(p.width, 100);
+    EXPECT_EQ(at(p, 30, 20), 0xFFFF0000u);
+}
+
 TEST(WmfFixture, PlainHeaderIsReadToo) {
     const Picture p = media::decode_wmf(red_rectangle(100, 50, false).bytes(), 1000, 1000);
     ASSERT_GT(p.width, 0);
