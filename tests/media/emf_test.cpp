@@ -11,6 +11,7 @@
 
 #include "media/decoders.hpp"
 #include "media/emf_records.hpp"
+#include "mutations.hpp"
 
 namespace fs = std::filesystem;
 using media::DecodeError;
@@ -369,28 +370,16 @@ TEST(EmfRealFiles, MutatedCopiesNeverCrash) {
                              "libemf2svg/good/test-183.emf", "libemf2svg/ea/EA-test-file-003.emf",
                              "pillow/drawing.emf"};
     std::uint32_t seed = 12345;
-    const auto next = [&seed] { return seed = seed * 1103515245 + 12345, seed >> 8; };
-    int decoded = 0, failed = 0;
+    media_test::MutationOutcome outcome;
     for (const char* name : sources) {
         const std::string original = read_file(testdata() / name);
         ASSERT_FALSE(original.empty()) << name;
-        for (int i = 0; i < 80; ++i) {
-            std::string copy = original;
-            if (i % 4 == 0) {
-                copy.resize(next() % copy.size());
-            } else {
-                for (int k = 0; k < 1 + i % 5; ++k) copy[next() % copy.size()] = char(next());
-            }
-            try {
-                media::decode_emf(copy, 369, 249);
-                ++decoded;
-            } catch (const DecodeError&) {
-                ++failed;
-            }
-        }
+        media_test::decode_mutated_copies(original, 80, seed, outcome, [](const std::string& copy) {
+            media::decode_emf(copy, 369, 249);
+        });
     }
-    EXPECT_GT(failed, 0);
-    EXPECT_GT(decoded, 0);
+    EXPECT_GT(outcome.failed, 0);
+    EXPECT_GT(outcome.decoded, 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "media/decoders.hpp"
+#include "mutations.hpp"
 
 namespace fs = std::filesystem;
 using media::DecodeError;
@@ -237,28 +238,16 @@ TEST(WmfRealFiles, MutatedCopiesNeverCrash) {
     const char* sources[] = {"libwmf/fjftest.wmf", "libwmf/text.wmf", "libwmf/ant.wmf",
                              "libuemf/test_libuemf_ref.wmf", "pillow/drawing.wmf"};
     std::uint32_t seed = 4242;
-    const auto next = [&seed] { return seed = seed * 1103515245 + 12345, seed >> 8; };
-    int decoded = 0, failed = 0;
+    media_test::MutationOutcome outcome;
     for (const char* name : sources) {
         const std::string original = read_file(testdata() / name);
         ASSERT_FALSE(original.empty()) << name;
-        for (int i = 0; i < 60; ++i) {
-            std::string copy = original;
-            if (i % 4 == 0) {
-                copy.resize(next() % copy.size());
-            } else {
-                for (int k = 0; k < 1 + i % 5; ++k) copy[next() % copy.size()] = char(next());
-            }
-            try {
-                media::decode_wmf(copy, 369, 249);
-                ++decoded;
-            } catch (const DecodeError&) {
-                ++failed;
-            }
-        }
+        media_test::decode_mutated_copies(original, 60, seed, outcome, [](const std::string& copy) {
+            media::decode_wmf(copy, 369, 249);
+        });
     }
-    EXPECT_GT(failed, 0);
-    EXPECT_GT(decoded, 0);
+    EXPECT_GT(outcome.failed, 0);
+    EXPECT_GT(outcome.decoded, 0);
 }
 
 } // namespace
