@@ -11,6 +11,7 @@
 
 #include "app/form1.hpp"
 #include "app/program.hpp"
+#include "question.hpp"
 #include "questions/viewers.hpp"
 #include "run/form5.hpp"
 #include "run/run.hpp"
@@ -18,18 +19,6 @@
 #include "toolkit/testing/driver.hpp"
 
 namespace soranika_test {
-
-// One question as the file lists it, written in UTF-8 here.
-struct Question {
-    std::string question = "もんだい";
-    std::string answer = "こたえ";
-    std::string choice1 = "いち";
-    std::string choice2 = "に";
-    std::string choice3 = "さん";
-    std::string correct = "1";
-    std::string question_attachment;
-    std::string answer_attachment;
-};
 
 class ProgramTest : public ::testing::Test {
 protected:

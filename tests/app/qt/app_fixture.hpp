@@ -31,23 +31,15 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
+#include "question.hpp"
+
 namespace app_qt_test {
 
 inline QString Q(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// One question as the file lists it, written in UTF-8 here.
-struct Question {
-    std::string question = "もんだい";
-    std::string answer = "こたえ";
-    std::string choice1 = "いち";
-    std::string choice2 = "に";
-    std::string choice3 = "さん";
-    std::string correct = "1";
-    std::string question_attachment;
-    std::string answer_attachment;
-};
+using soranika_test::Question;
 
 // Runs a step on the modal box that is open, again and again until the step says it is done;
 // a box still open at the deadline is closed, so that a test fails instead of hanging.

@@ -4,20 +4,11 @@
 
 #include <QApplication>
 
-namespace {
-QtMessageHandler g_default_handler = nullptr;
-
-// The offscreen platform says at every raise and every dialog that it cannot do some window
-// manager's work; that is noise here.
-void quiet_handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.startsWith(QLatin1String("This plugin does not support"))) return;
-    g_default_handler(type, context, message);
-}
-} // namespace
+#include "quiet_qt_messages.hpp"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    g_default_handler = qInstallMessageHandler(quiet_handler);
+    soranika_test::quiet_qt_messages();
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
