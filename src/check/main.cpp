@@ -1,0 +1,80 @@
+// soranika-check: prints what would go wrong when a child plays each question set given.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "check/findings.hpp"
+#include "check/set_text.hpp"
+#include "files/paths.hpp"
+
+namespace {
+
+constexpr int kClean = 0; // nothing would stop a run or lose text
+constexpr int kStops = 1; // something would
+constexpr int kUsage = 2;
+
+void print_help() {
+    std::cout
+        << "Usage: soranika-check SET.TXT...\n"
+           "\n"
+           "Reads each question set as ソラニカ reads it and prints every finding, one a line:\n"
+           "  FILE:LINE: question N, field F: MESSAGE\n"
+           "Fields: 1 question, 2 answer, 3-5 choices, 6 number of the right choice,\n"
+           "7 question's attachment, 8 answer's attachment. Line 1 is the title.\n"
+           "\n"
+           "Exit status: 0 when no set would stop a run or lose text, 1 when one would\n"
+           "(or a file cannot be read), 2 for a usage error.\n"
+           "\n"
+           "Messages (* stops a run or loses text):\n";
+    for (const auto& kind : check::all_kinds()) {
+        const bool stop = kind.severity == check::Severity::Stop;
+        std::cout << (stop ? "* " : "  ") << kind.japanese << "\n      " << kind.english << "\n";
+    }
+}
+
+std::string location(const std::string& file, const check::Finding& f) {
+    std::string out = file + ":" + std::to_string(f.line) + ": ";
+    if (f.question > 0) {
+        out += "question " + std::to_string(f.question);
+        if (f.field > 0) out += ", field " + std::to_string(f.field);
+        out += ": ";
+    }
+    return out;
+}
+
+// Gives whether the set would stop a run or lose text.
+bool check_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes;
+    if (file) bytes.assign(std::istreambuf_iterator<char>(file), {});
+    if (!file.is_open() || file.bad()) {
+        std::cout << path << ": "
+                  << "ファイルを開けません (" << std::strerror(errno) << ")\n";
+        return true;
+    }
+    const check::SetText set = check::read_set(bytes);
+    check::AttachmentProbe probe(files::folder_of(path));
+    const auto findings = check::check_set(set, &probe);
+    for (const auto& f : findings) std::cout << location(path, f) << f.message() << "\n";
+    return check::stops(findings);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << "usage: soranika-check SET.TXT... (--help for more)\n";
+        return kUsage;
+    }
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            print_help();
+            return kClean;
+        }
+    bool stops = false;
+    for (int i = 1; i < argc; ++i) stops = check_file(argv[i]) || stops;
+    return stops ? kStops : kClean;
+}
