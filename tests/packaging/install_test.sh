@@ -12,6 +12,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 expect=(
     bin/soranika
     bin/soranika-start
+    bin/soranika-check
     share/applications/soranika.desktop
     share/icons/hicolor/16x16/apps/soranika.png
     share/icons/hicolor/32x32/apps/soranika.png
