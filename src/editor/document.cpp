@@ -10,7 +10,7 @@ constexpr long kNoKey = -1;
 
 Question Document::blank_question() {
     Question q;
-    q[5].text = "1";
+    q[5].text.assign(1, '1');
     return q;
 }
 
