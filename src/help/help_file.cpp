@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "help/keywords.hpp"
 #include "help/paragraphs.hpp"
 #include "help/phrases.hpp"
 #include "help/topic_stream.hpp"
@@ -14,14 +15,11 @@ namespace help {
 
 namespace {
 
-constexpr std::uint16_t system_magic = 0x036C;
-constexpr int last_30_minor = 16;
 // Far beyond any real topic; keeps a forged file's phrases from multiplying without end.
 constexpr std::size_t max_topic_text = 16u << 20;
 
-// A help file's own idea of its text's code page: SHIFTJIS_CHARSET, or the Japanese LCID.
+// A help file's own idea of its text's code page: SHIFTJIS_CHARSET.
 constexpr int shiftjis_charset = 128;
-constexpr std::uint16_t japanese_lcid = 0x0411;
 
 bool is_japanese_face(std::string_view face) {
     // Japanese fonts name themselves in code page 932 ("ＭＳ 明朝") or in ASCII.
@@ -94,73 +92,64 @@ HelpFile HelpFile::from_bytes(std::string bytes) {
     auto system = c.file("|SYSTEM");
     if (!system || !c.file("|TOPIC"))
         throw NotHelpFileError("no |SYSTEM or |TOPIC: a help container, but not a help file");
-    file.read_system(*system);
-
-    bool packed_phrases = file.m_minor > last_30_minor;
-    if (auto phrases = c.file("|Phrases"))
-        file.m_phrases =
-            std::make_unique<PhraseTable>(PhraseTable::from_phrases(*phrases, packed_phrases));
-    else if (auto index = c.file("|PhrIndex"), image = c.file("|PhrImage"); index && image)
-        file.m_phrases = std::make_unique<PhraseTable>(PhraseTable::from_hall(*index, *image));
-    else
-        file.m_phrases = std::make_unique<PhraseTable>();
-
-    if (auto fonts = c.file("|FONT")) file.read_fonts(*fonts);
-    if (auto contexts = c.file("|CONTEXT"))
-        for_each_btree_entry(*contexts, "|CONTEXT", [&](ByteReader& r) {
-            std::uint32_t hash = r.u32();
-            file.m_contexts[hash] = r.u32();
-        });
-    if (auto tomap = c.file("|TOMAP")) {
-        ByteReader r(*tomap, "|TOMAP");
-        while (r.left() >= 4) file.m_topic_numbers.push_back(r.u32());
-    }
-    std::map<std::uint32_t, std::string> titles;
-    if (auto ttl = c.file("|TTLBTREE"))
-        for_each_btree_entry(*ttl, "|TTLBTREE", [&](ByteReader& r) {
-            std::uint32_t offset = r.u32();
-            titles[offset] = std::string(r.stringz());
-        });
-    file.choose_charset(titles);
+    SystemInfo info = read_system(*system);
+    file.m_minor = info.minor;
+    file.m_flags = info.flags;
+    file.m_title = std::move(info.title);
+    file.m_contents_offset = info.contents;
+    file.m_system_charset = info.charset;
+    file.m_windows = std::move(info.windows);
+    file.m_macros = std::move(info.macros);
+    file.read_tables();
+    file.choose_charset();
     file.read_topics();
     for (auto& topic : file.m_topics)
-        if (auto it = titles.find(topic.offset); topic.title.empty() && it != titles.end())
+        if (auto it = file.m_titles.find(topic.offset);
+            topic.title.empty() && it != file.m_titles.end())
             topic.title = to_utf8(it->second, file.m_charset);
+    file.m_titles.clear();
     return file;
 }
 
-void HelpFile::read_system(std::string_view system) {
-    ByteReader r(system, "|SYSTEM");
-    if (r.u16() != system_magic) r.fail("wrong magic number");
-    m_minor = r.u16();
-    r.u16();
-    r.u32();
-    m_flags = r.u16();
-    if (m_minor <= last_30_minor) {
-        m_title = std::string(r.stringz());
-        return;
+template <class Step> void HelpFile::tolerate(const char* what, Step step) {
+    try {
+        step();
+    } catch (const FormatError& e) {
+        m_problems.push_back(std::string(what) + ": " + e.what());
     }
-    while (r.left() >= 4) {
-        std::uint16_t type = r.u16();
-        ByteReader data(r.take(r.u16()), "|SYSTEM record");
-        switch (type) {
-        case 1:
-            m_title = first_string(data.bytes());
-            break;
-        case 3:
-            m_contents_offset = data.u32();
-            m_has_contents = true;
-            break;
-        case 9:
-            if (data.u16() == japanese_lcid) m_system_charset = shiftjis_charset;
-            break;
-        case 11:
-            m_system_charset = data.u8();
-            break;
-        default:
-            break;
-        }
+}
+
+void HelpFile::read_tables() {
+    const Container& c = *m_container;
+    m_phrases = std::make_unique<PhraseTable>();
+    bool packed_phrases = m_minor > last_30_minor;
+    tolerate("phrases", [&] {
+        if (auto phrases = c.file("|Phrases"))
+            *m_phrases = PhraseTable::from_phrases(*phrases, packed_phrases);
+        else if (auto index = c.file("|PhrIndex"), image = c.file("|PhrImage"); index && image)
+            *m_phrases = PhraseTable::from_hall(*index, *image);
+    });
+    tolerate("fonts", [&] {
+        if (auto fonts = c.file("|FONT")) read_fonts(*fonts);
+    });
+    tolerate("context names", [&] {
+        if (auto contexts = c.file("|CONTEXT"))
+            for_each_btree_entry(*contexts, "|CONTEXT", [&](ByteReader& r) {
+                std::uint32_t hash = r.u32();
+                m_contexts[hash] = r.u32();
+            });
+    });
+    if (auto tomap = c.file("|TOMAP")) {
+        ByteReader r(*tomap, "|TOMAP");
+        while (r.left() >= 4) m_topic_numbers.push_back(r.u32());
     }
+    tolerate("topic titles", [&] {
+        if (auto ttl = c.file("|TTLBTREE"))
+            for_each_btree_entry(*ttl, "|TTLBTREE", [&](ByteReader& r) {
+                std::uint32_t offset = r.u32();
+                m_titles[offset] = std::string(r.stringz());
+            });
+    });
 }
 
 void HelpFile::read_fonts(std::string_view font_file) {
@@ -196,12 +185,17 @@ void HelpFile::read_fonts(std::string_view font_file) {
     }
 }
 
-void HelpFile::choose_charset(const std::map<std::uint32_t, std::string>&) {
+void HelpFile::choose_charset() {
     bool japanese = m_system_charset == shiftjis_charset ||
                     std::any_of(m_raw_faces.begin(), m_raw_faces.end(), is_japanese_face);
     m_charset = japanese ? Charset::Japanese : Charset::Western;
     m_title = to_utf8(m_title, m_charset);
     for (Font& f : m_fonts) f.face = to_utf8(f.face, m_charset);
+    for (WindowStyle& w : m_windows) {
+        w.caption = to_utf8(w.caption, m_charset);
+        w.name = to_utf8(w.name, m_charset);
+    }
+    for (std::string& macro : m_macros) macro = to_utf8(macro, m_charset);
 }
 
 void HelpFile::read_topics() {
@@ -215,6 +209,7 @@ void HelpFile::read_topics() {
         layout.block_size = m_flags == 8 ? 2048 : 4096;
     }
     m_stream = std::make_unique<TopicStream>(*m_container->file("|TOPIC"), layout);
+    for (const std::string& problem : m_stream->problems()) m_problems.push_back(problem);
     const auto& links = m_stream->links();
     for (std::size_t i = 0; i < links.size(); ++i) {
         if (links[i].type != 2) continue;
@@ -223,7 +218,12 @@ void HelpFile::read_topics() {
         entry.first_link = i;
         entry.end_link = links.size();
         entry.offset = layout.version30 ? links[i].position : links[i].offset;
-        entry.title = to_utf8(first_string(m_stream->text_of(links[i], *m_phrases)), m_charset);
+        try {
+            entry.title =
+                to_utf8(first_string(m_stream->text_of(links[i], *m_phrases)), m_charset);
+        } catch (const FormatError& e) {
+            m_problems.push_back(std::string("topic title: ") + e.what());
+        }
         m_topics.push_back(std::move(entry));
     }
     // The compiler ends the chain with a header of no topic.
@@ -233,8 +233,8 @@ void HelpFile::read_topics() {
 
     if (m_minor <= last_30_minor && !m_topic_numbers.empty())
         m_contents = topic_at_offset(m_topic_numbers[0]);
-    else if (m_has_contents)
-        m_contents = topic_at_offset(m_contents_offset);
+    else if (m_contents_offset)
+        m_contents = topic_at_offset(*m_contents_offset);
     if (m_contents < 0 && !m_topics.empty()) m_contents = 0;
 }
 
@@ -257,32 +257,109 @@ int HelpFile::topic_for_jump(std::uint32_t value) const {
     return it == m_contexts.end() ? -1 : topic_at_offset(it->second);
 }
 
+int HelpFile::window_index(std::string_view name) const {
+    for (std::size_t i = 0; i < m_windows.size(); ++i)
+        if (std::equal(name.begin(), name.end(), m_windows[i].name.begin(),
+                       m_windows[i].name.end(),
+                       [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<Keyword> HelpFile::keywords(char letter) const {
+    std::string prefix = std::string("|") + letter;
+    auto tree = m_container->file(prefix + "WBTREE");
+    auto data = m_container->file(prefix + "WDATA");
+    std::vector<Keyword> keywords;
+    if (!tree || !data) return keywords;
+    for (RawKeyword& raw : read_keywords(*tree, *data)) {
+        Keyword keyword;
+        keyword.word = to_utf8(raw.word, m_charset);
+        for (std::uint32_t offset : raw.offsets) {
+            int topic = topic_at_offset(offset);
+            if (topic >= 0 && std::find(keyword.topics.begin(), keyword.topics.end(), topic) ==
+                                  keyword.topics.end())
+                keyword.topics.push_back(topic);
+        }
+        keywords.push_back(std::move(keyword));
+    }
+    return keywords;
+}
+
+RecordContext HelpFile::record_context() const {
+    RecordContext context;
+    context.charset = m_charset;
+    context.jump_target = [this](std::uint32_t value) { return topic_for_jump(value); };
+    context.window_name = [this](int number) {
+        return number >= 0 && static_cast<std::size_t>(number) < m_windows.size()
+                   ? m_windows[number].name
+                   : std::string();
+    };
+    context.bitmap = [this](int number) {
+        std::string name = (m_minor <= last_30_minor ? "bm" : "|bm") + std::to_string(number);
+        return m_container->file(name);
+    };
+    return context;
+}
+
+// The header's browse sequence, non-scrolling region and macros.
+void HelpFile::read_header(const TopicEntry& entry, Topic& topic, std::uint32_t& non_scroll,
+                           std::uint32_t& scroll) const {
+    const TopicLink& header = m_stream->links()[entry.first_link];
+    ByteReader r(header.data1, "topic header");
+    r.u32();
+    if (m_minor <= last_30_minor) {
+        std::int32_t previous = r.i32(), next = r.i32();
+        if (previous >= 0) topic.browse_previous = topic_for_jump(previous);
+        if (next >= 0) topic.browse_next = topic_for_jump(next);
+        return;
+    }
+    std::uint32_t previous = r.u32(), next = r.u32();
+    if (previous != UINT32_MAX) topic.browse_previous = topic_at_offset(previous);
+    if (next != UINT32_MAX) topic.browse_next = topic_at_offset(next);
+    r.u32();
+    non_scroll = r.u32();
+    scroll = r.u32();
+}
+
 Topic HelpFile::topic(std::size_t index) const {
     const TopicEntry& entry = m_topics.at(index);
     Topic topic;
     topic.title = entry.title;
     topic.offset = entry.offset;
-    RecordContext context;
-    context.charset = m_charset;
-    context.version30 = m_minor <= last_30_minor;
-    context.jump_target = [this](std::uint32_t value) { return topic_for_jump(value); };
-    context.bitmap = [this](int number) {
-        std::string name = (m_minor <= last_30_minor ? "bm" : "|bm") + std::to_string(number);
-        return m_container->file(name);
-    };
+    std::uint32_t non_scroll = UINT32_MAX, scroll = UINT32_MAX;
+    try {
+        read_header(entry, topic, non_scroll, scroll);
+        std::string text = m_stream->text_of(m_stream->links()[entry.first_link], *m_phrases);
+        ByteReader strings(text, "topic header");
+        if (!strings.at_end()) strings.stringz();
+        while (!strings.at_end()) {
+            std::string_view macro = strings.stringz();
+            if (!macro.empty()) topic.entry_macros.push_back(to_utf8(macro, m_charset));
+        }
+    } catch (const FormatError&) {
+        // A header without its optional parts shows its topic all the same.
+    }
+    RecordContext context = record_context();
     const auto& links = m_stream->links();
     std::size_t total_text = 0;
     for (std::size_t i = entry.first_link + 1; i < entry.end_link; ++i) {
         const TopicLink& link = links[i];
+        if (link.problem >= 0) add_damage(topic, m_stream->problems()[link.problem]);
         if (link.type != 1 && link.type != 0x20 && link.type != 0x23) continue;
-        std::string text = m_stream->text_of(link, *m_phrases);
-        if ((total_text += text.size()) > max_topic_text)
-            throw FormatError("topic \"" + entry.title + "\" longer than 16 MB of text");
+        std::size_t first_paragraph = topic.paragraphs.size();
         try {
+            std::string text = m_stream->text_of(link, *m_phrases);
+            if ((total_text += text.size()) > max_topic_text)
+                throw FormatError("topic longer than 16 MB of text");
             read_record(link.type, link.data1, text, context, topic);
         } catch (const FormatError& e) {
-            throw FormatError("topic \"" + entry.title + "\": " + e.what());
+            add_damage(topic, e.what());
         }
+        bool fixed = non_scroll != UINT32_MAX && link.position >= non_scroll &&
+                     (scroll == UINT32_MAX || link.position < scroll);
+        for (std::size_t p = first_paragraph; p < topic.paragraphs.size(); ++p)
+            topic.paragraphs[p].non_scrolling = fixed;
     }
     return topic;
 }

@@ -1,12 +1,10 @@
 #include "help/lz77.hpp"
 
-#include "help/byte_reader.hpp"
-
 #include <algorithm>
 
 namespace help {
 
-std::string lz77_expand(std::string_view packed, std::size_t limit) {
+std::string lz77_expand(std::string_view packed, std::size_t limit, bool* damaged) {
     std::string out;
     out.reserve(std::min(limit, packed.size() * 2));
     std::size_t in = 0;
@@ -24,11 +22,10 @@ std::string lz77_expand(std::string_view packed, std::size_t limit) {
             in += 2;
             std::size_t distance = (word & 0x0FFF) + 1;
             std::size_t length = (word >> 12) + 3;
-            if (distance > out.size())
-                throw FormatError("LZ77: back reference before the start of the data");
+            if (distance > out.size() && damaged) *damaged = true;
             // Byte by byte: a reference may overlap the bytes it produces.
             for (std::size_t i = 0; i < length && out.size() < limit; ++i)
-                out.push_back(out[out.size() - distance]);
+                out.push_back(distance > out.size() ? '\0' : out[out.size() - distance]);
         }
     }
     return out;

@@ -19,6 +19,7 @@ struct TopicLink {
     std::string_view data1;       // LinkData1 after the 21-byte link header
     std::string_view data2;       // LinkData2 as stored (perhaps phrase-compressed)
     std::uint32_t data2_size = 0; // LinkData2's size once expanded
+    int problem = -1;             // for a link that could not be read: its entry in problems()
 };
 
 struct TopicLayout {
@@ -35,6 +36,10 @@ public:
     TopicStream& operator=(const TopicStream&) = delete;
 
     const std::vector<TopicLink>& links() const { return m_links; }
+    // What could not be read (in English). A damaged link stays in links() with its problem;
+    // the chain is picked up again at the link that names it as its predecessor, or else at
+    // the next block that says where its first link is.
+    const std::vector<std::string>& problems() const { return m_problems; }
     // LinkData2 expanded through the phrase table when the record says it is compressed.
     std::string text_of(const TopicLink& link, const PhraseTable& phrases) const;
 
@@ -42,13 +47,25 @@ public:
     std::size_t link_at_position(std::uint32_t position) const;
 
 private:
+    void unpack_blocks(std::string_view topic_file);
+    // Reads the link at `position` and returns where the next one is; 0 at the chain's end.
+    std::uint32_t read_link(std::uint32_t position);
+    // Where the chain goes on after a damaged link at `position`; 0 when it cannot.
+    std::uint32_t resume_after(std::uint32_t position) const;
+    std::uint32_t successor_of(std::uint32_t position) const;
+    std::uint32_t position_of(std::size_t flat) const;
     std::size_t flat_index(std::uint32_t position) const;
 
     TopicLayout m_layout;
     std::uint32_t m_unpacked_block = 0; // DecompressSize
     std::string m_flat;                 // all blocks' unpacked bytes, one after another
     std::vector<std::size_t> m_block_start;
+    std::vector<std::uint32_t> m_block_first_link; // as each block's header says
     std::vector<TopicLink> m_links;
+    std::vector<std::string> m_problems;
+    std::uint32_t m_end_position = 0; // the |TOPIC file's size
+    std::uint32_t m_count_block = 0; // the TOPICOFFSET count of the block being read
+    std::uint32_t m_character_count = 0;
 };
 
 } // namespace help
