@@ -219,8 +219,7 @@ void HelpFile::read_topics() {
         entry.end_link = links.size();
         entry.offset = layout.version30 ? links[i].position : links[i].offset;
         try {
-            entry.title =
-                to_utf8(first_string(m_stream->text_of(links[i], *m_phrases)), m_charset);
+            entry.title = to_utf8(first_string(m_stream->text_of(links[i], *m_phrases)), m_charset);
         } catch (const FormatError& e) {
             m_problems.push_back(std::string("topic title: ") + e.what());
         }
@@ -259,8 +258,7 @@ int HelpFile::topic_for_jump(std::uint32_t value) const {
 
 int HelpFile::window_index(std::string_view name) const {
     for (std::size_t i = 0; i < m_windows.size(); ++i)
-        if (std::equal(name.begin(), name.end(), m_windows[i].name.begin(),
-                       m_windows[i].name.end(),
+        if (std::equal(name.begin(), name.end(), m_windows[i].name.begin(), m_windows[i].name.end(),
                        [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
             return static_cast<int>(i);
     return -1;

@@ -39,7 +39,7 @@ struct Jump {
     int topic = -1;
     std::string file;
     std::string window;
-    std::string macro; // for Macro: the macro text, as the file stores it
+    std::string macro;   // for Macro: the macro text, as the file stores it
     bool visible = true; // false for hotspots the compiler left without green underlining
 };
 
@@ -92,8 +92,8 @@ struct Paragraph {
     double first_line_indent = 0;
     Border border;
     std::vector<TabStop> tabs;
-    int table = -1;  // index into the topic's tables, -1 outside tables
-    int column = -1; // the table column, -1 outside tables
+    int table = -1;             // index into the topic's tables, -1 outside tables
+    int column = -1;            // the table column, -1 outside tables
     bool non_scrolling = false; // in the region above the scrolling text
     // Not empty when the paragraph stands for a part of the topic that could not be read:
     // what was wrong, in English, for the viewer's note and for logs.

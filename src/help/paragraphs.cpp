@@ -92,7 +92,7 @@ private:
         if (bits & first_indent_follows) p.first_line_indent = metric(m_format.compressed_i16());
         if (bits & border_follows) {
             unsigned b = m_format.u8();
-            p.border = {bool(b & 1),    bool(b & 2),    bool(b & 4), bool(b & 8),
+            p.border = {bool(b & 1),    bool(b & 2),    bool(b & 4),   bool(b & 8),
                         bool(b & 0x10), bool(b & 0x20), bool(b & 0x40)};
             p.border.width = metric(m_format.i16());
         }

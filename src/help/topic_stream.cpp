@@ -38,7 +38,8 @@ TopicStream::TopicStream(std::string_view topic_file, TopicLayout layout) : m_la
 }
 
 void TopicStream::unpack_blocks(std::string_view topic_file) {
-    m_end_position = static_cast<std::uint32_t>(std::min<std::size_t>(topic_file.size(), UINT32_MAX));
+    m_end_position =
+        static_cast<std::uint32_t>(std::min<std::size_t>(topic_file.size(), UINT32_MAX));
     for (std::size_t at = 0; at < topic_file.size(); at += m_layout.block_size) {
         std::string_view block = topic_file.substr(at, m_layout.block_size);
         if (block.size() < block_header_size) break;
@@ -92,13 +93,11 @@ std::uint32_t TopicStream::read_link(std::uint32_t position) {
 
     if (next == 0 || next == -1) return 0;
     // 3.0 files count the distance to the next link; the last one leads to the data's end.
-    std::int64_t following =
-        m_layout.version30 ? static_cast<std::int64_t>(position) + next : next;
+    std::int64_t following = m_layout.version30 ? static_cast<std::int64_t>(position) + next : next;
     if (m_layout.version30 && following >= static_cast<std::int64_t>(m_end_position)) return 0;
     // Links only ever move forwards, so a chain that turns back is broken, not a loop to
     // follow.
-    if (following <= position || following > UINT32_MAX)
-        r.fail("topic links do not move forwards");
+    if (following <= position || following > UINT32_MAX) r.fail("topic links do not move forwards");
     return static_cast<std::uint32_t>(following);
 }
 

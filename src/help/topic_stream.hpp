@@ -64,7 +64,7 @@ private:
     std::vector<TopicLink> m_links;
     std::vector<std::string> m_problems;
     std::uint32_t m_end_position = 0; // the |TOPIC file's size
-    std::uint32_t m_count_block = 0; // the TOPICOFFSET count of the block being read
+    std::uint32_t m_count_block = 0;  // the TOPICOFFSET count of the block being read
     std::uint32_t m_character_count = 0;
 };
 

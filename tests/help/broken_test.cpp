@@ -1,5 +1,5 @@
 // Truncated and bit-flipped copies of real help files: each opens or fails with a message,
-// and each topic of those that open decodes or fails with a message.
+// and what opens says where it is damaged.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,18 +10,21 @@
 namespace help {
 namespace {
 
-// Opens the bytes and decodes every topic; returns how many steps failed cleanly.
+// Opens the bytes, decodes every topic and the keyword index; returns how many things were
+// found damaged (a refusal, a problem on opening, a damaged topic or index).
 int exercise(const std::string& bytes) {
     int failures = 0;
     try {
         HelpFile file = HelpFile::from_bytes(bytes);
+        failures += static_cast<int>(file.problems().size());
         for (std::size_t i = 0; i < file.topic_count(); ++i) {
-            try {
-                Topic topic = file.topic(i);
-            } catch (const FormatError& e) {
-                EXPECT_STRNE(e.what(), "");
-                ++failures;
-            }
+            Topic topic = file.topic(i);
+            for (const Paragraph& p : topic.paragraphs) failures += !p.damage.empty();
+        }
+        try {
+            file.keywords();
+        } catch (const FormatError& e) {
+            ++failures;
         }
     } catch (const FormatError& e) {
         EXPECT_STRNE(e.what(), "");

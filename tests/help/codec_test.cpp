@@ -63,12 +63,22 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(Lz77, ReferenceBeforeTheStartIsAnError) {
-    EXPECT_THROW(lz77_expand("\x01\x05\x00"s, 100), FormatError);
-    EXPECT_THROW(lz77_expand("\x02"
-                             "a\x01\x00"s,
-                             100),
-                 FormatError);
+TEST(Lz77, ReferenceBeforeTheStartReadsZerosAndSaysSo) {
+    bool damaged = false;
+    EXPECT_EQ(lz77_expand("\x01\x05\x00"s, 100, &damaged), std::string(3, '\0'));
+    EXPECT_TRUE(damaged);
+    // Partly before the start: the bytes that exist are copied.
+    damaged = false;
+    EXPECT_EQ(lz77_expand("\x02"
+                          "a\x01\x00"s,
+                          100, &damaged),
+              "a\0a\0"s);
+    EXPECT_TRUE(damaged);
+    damaged = false;
+    lz77_expand("\x04"
+                "ab\x01\x00"s,
+                100, &damaged);
+    EXPECT_FALSE(damaged);
 }
 
 TEST(Lz77, PackedTextExpandsToItself) {

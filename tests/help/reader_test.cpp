@@ -106,15 +106,57 @@ TEST(RealFile, BitmapsBesideTheTopicsAreDecoded) {
     EXPECT_GT(colour_pictures, 0);
 }
 
-TEST(RealFile, DamagedTopicDataFailsWithAMessage) {
-    // This sample's topic block refers back to bytes before its start.
+TEST(RealFile, DamagedTopicDataIsReadAroundItsDamage) {
+    // This sample's topic block refers back to bytes before its start, in its last topic's
+    // table; the other topics read whole and agree with the undamaged sample beside it.
     SKIP_WITHOUT(testdata("osfree-win16/hlpdemo.hlp"));
-    try {
-        HelpFile::open(testdata("osfree-win16/hlpdemo.hlp").string());
-        FAIL() << "expected a FormatError";
-    } catch (const FormatError& e) {
-        EXPECT_NE(std::string(e.what()).find("LZ77"), std::string::npos) << e.what();
+    HelpFile file = HelpFile::open(testdata("osfree-win16/hlpdemo.hlp").string());
+    ASSERT_FALSE(file.problems().empty());
+    EXPECT_NE(file.problems()[0].find("read as zeros"), std::string::npos) << file.problems()[0];
+    ASSERT_EQ(file.topic_count(), 4u);
+    EXPECT_EQ(file.topic_title(3), "Help Menu");
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(file.topic(i).damaged()) << i;
+    EXPECT_NE(plain_text(file.topic(2))
+                  .find("About Demo...\nDisplays the About dialog box.\n"
+                        "Exit\nCloses the window.\n"),
+              std::string::npos);
+    Topic last = file.topic(3);
+    EXPECT_TRUE(last.damaged());
+    // The rows after the damaged ones are found again.
+    EXPECT_NE(plain_text(last).find("Search\nOpens the .HLP file viewers Search dialog box.\n"),
+              std::string::npos)
+        << plain_text(last);
+}
+
+TEST(RealFile, KeywordsBrowseSequencesAndPopupsIntoOtherFiles) {
+    SKIP_WITHOUT(testdata("winfile/winfile.hlp"));
+    HelpFile file = HelpFile::open(testdata("winfile/winfile.hlp").string());
+    std::vector<Keyword> keywords = file.keywords();
+    ASSERT_EQ(keywords.size(), 113u);
+    EXPECT_EQ(keywords[1].word, "arranging icons");
+    ASSERT_EQ(keywords[1].topics.size(), 1u);
+    EXPECT_EQ(file.topic_title(keywords[1].topics[0]), "Arranging Windows and Icons");
+    for (const Keyword& k : keywords) EXPECT_FALSE(k.topics.empty()) << k.word;
+    EXPECT_EQ(file.startup_macros().size(), 1u);
+
+    int browsing = 0, other_file = 0;
+    for (std::size_t i = 0; i < file.topic_count(); ++i) {
+        Topic topic = file.topic(i);
+        if (topic.browse_next >= 0) {
+            ++browsing;
+            EXPECT_EQ(file.topic(topic.browse_next).browse_previous, static_cast<int>(i));
+        }
+        for (const Jump& j : topic.jumps)
+            if (!j.file.empty()) {
+                ++other_file;
+                EXPECT_EQ(j.file, "glossary.hlp");
+                EXPECT_EQ(j.kind, Jump::Kind::Popup);
+            } else {
+                EXPECT_GE(j.topic, 0) << file.topic_title(i);
+            }
     }
+    EXPECT_EQ(browsing, 18);
+    EXPECT_EQ(other_file, 72);
 }
 
 TEST(OpenErrors, KindsOfFailureAreTold) {

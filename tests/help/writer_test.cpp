@@ -60,8 +60,9 @@ writer::Source big_source(int topics) {
             para.spans.push_back({"だい" + std::to_string(p) +
                                       "だんらく。\tもんだいを よく よんでね。 " +
                                       std::to_string(t * 7919 % 1000),
-                                  p == 2, ""});
-            para.spans.push_back({"つぎへ", false, "t" + std::to_string((t + 1) % topics)});
+                                  p == 2});
+            para.spans.push_back({"つぎへ", false, writer::Span::Link::Jump,
+                                  "t" + std::to_string((t + 1) % topics)});
             topic.paragraphs.push_back(para);
         }
         source.topics.push_back(topic);
@@ -115,7 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSource{"== a A\n**open\n", "line 2"},
                       BadSource{"== bad-name A\n", "line 1"},
                       BadSource{"colour = red\n== a A\n", "unknown setting"},
-                      BadSource{"contents = b\n== a A\n", "contents names unknown"}));
+                      BadSource{"contents = b\n== a A\n", "contents names unknown"},
+                      BadSource{"version = 2.0\n== a A\n", "version is"},
+                      BadSource{"== a A\n[[go|a>nowhere]]\n", "unknown window nowhere"},
+                      BadSource{"window = w | W | 1 2 3 | #FFFFFF | #FFFFFF\n== a A\n", "x y w h"},
+                      BadSource{"== a A\n[frame] text\n", "unknown paragraph option"},
+                      BadSource{"== a A\n@colour red\n", "unknown topic attribute"},
+                      BadSource{"== a A\n{{popup|a\n", "link without }}"}));
 
 } // namespace
 } // namespace help

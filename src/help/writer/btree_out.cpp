@@ -37,13 +37,15 @@ std::vector<Page> fill_pages(std::size_t n, std::size_t capacity, Bytes bytes_of
 } // namespace
 
 std::string build_btree(const std::vector<BtreeEntry>& entries, std::string_view structure,
-                        bool directory) {
+                        bool directory, std::vector<int>* leaf_counts) {
     const std::size_t page_size = directory ? 1024 : 2048;
     std::vector<std::string> pages; // in page-number order
     auto leaves = fill_pages(entries.size(), page_size - leaf_header, [&](std::size_t i) {
         return std::pair<const std::string&, const std::string&>(entries[i].key, entries[i].bytes);
     });
     if (leaves.empty()) leaves.emplace_back();
+    if (leaf_counts)
+        for (const Page& leaf : leaves) leaf_counts->push_back(leaf.count);
     for (std::size_t i = 0; i < leaves.size(); ++i) {
         std::string page;
         put_u16(page, static_cast<unsigned>(page_size - leaf_header - leaves[i].body.size()));

@@ -13,7 +13,9 @@ struct BtreeEntry {
 };
 
 // `structure` is the format text of the header ("z4", "L4", "Lz"); a directory uses 1 KB pages.
+// `leaf_counts`, when given, receives the number of entries on each leaf page; the leaves
+// are the first pages, in order.
 std::string build_btree(const std::vector<BtreeEntry>& entries, std::string_view structure,
-                        bool directory);
+                        bool directory, std::vector<int>* leaf_counts = nullptr);
 
 } // namespace help::writer

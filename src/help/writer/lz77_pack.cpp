@@ -12,6 +12,7 @@ constexpr std::size_t window = 4096;
 constexpr std::size_t min_match = 3;
 constexpr std::size_t max_match = 18;
 constexpr std::size_t max_chain = 64; // enough for text; keeps packing linear in practice
+constexpr std::string_view zeros("\0\0\0", 3);
 
 std::uint32_t hash3(std::string_view s, std::size_t i) {
     return (static_cast<unsigned char>(s[i]) << 10 ^ static_cast<unsigned char>(s[i + 1]) << 5 ^
@@ -21,7 +22,7 @@ std::uint32_t hash3(std::string_view s, std::size_t i) {
 
 } // namespace
 
-std::string lz77_pack(std::string_view in) {
+std::string lz77_pack(std::string_view in, bool lead_with_bad_reference) {
     std::string out;
     std::vector<std::int64_t> head(0x4000, -1);
     std::vector<std::int64_t> previous(in.size(), -1);
@@ -43,7 +44,11 @@ std::string lz77_pack(std::string_view in) {
         }
         std::size_t best_length = 0;
         std::size_t best_distance = 0;
-        if (i + min_match <= in.size()) {
+        // Three zeros from before the start, for testing readers on damaged data.
+        if (lead_with_bad_reference && i == 1 && in.size() >= 4 && in.substr(1, 3) == zeros) {
+            best_length = min_match;
+            best_distance = window;
+        } else if (i + min_match <= in.size()) {
             std::size_t limit = std::min(max_match, in.size() - i);
             std::size_t chain = 0;
             for (std::int64_t c = head[hash3(in, i)]; c >= 0 && chain < max_chain;

@@ -6,6 +6,8 @@
 
 namespace help::writer {
 
-std::string lz77_pack(std::string_view bytes);
+// `lead_with_bad_reference` writes bytes 1 to 3, when they are zeros, as a reference to before
+// the start of the data, as damaged files have them.
+std::string lz77_pack(std::string_view bytes, bool lead_with_bad_reference = false);
 
 } // namespace help::writer
