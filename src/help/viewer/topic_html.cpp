@@ -46,12 +46,23 @@ QString run_html(const Run& run) {
     return {};
 }
 
+// Where a part of the topic could not be read, the page says so in place of it.
+QString damage_note(const std::string& what) {
+    return QStringLiteral("<p style=\"color:#a00000; background-color:#fff0f0;\" title=\"%1\">"
+                          "（ここは ファイルが こわれていて よめません）</p>")
+        .arg(QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size())).toHtmlEscaped());
+}
+
 } // namespace
 
 QString topic_html(const Topic& topic, const std::vector<Font>& fonts) {
     QString html = QStringLiteral("<html><body style=\"font-family:'%1'; font-size:10pt;\">")
                        .arg(QString::fromLatin1(help_font_family));
     for (const Paragraph& p : topic.paragraphs) {
+        if (!p.damage.empty()) {
+            html += damage_note(p.damage);
+            continue;
+        }
         html += QStringLiteral("<p style=\"%1\">").arg(paragraph_style(p));
         // An empty paragraph is a blank line in WinHelp, but nothing at all in Qt's rich text.
         if (p.runs.empty()) html += QStringLiteral("&nbsp;");
