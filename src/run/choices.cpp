@@ -12,6 +12,9 @@ void CheckBox1Click(Program& p) {
     app::TForm1& f = *p.Form1;
     if (!p.quiz.usable()) return;
     f.Memo2.set_font_color(toolkit::colors::blue);
+    // The run has ended already: end it, so that the box works on the last question as it
+    // does after any run's end, and never on a row past the loaded ones.
+    if (PastTheLastQuestion(p)) FinishQuiz(p);
     if (f.CheckBox1.checked()) {
         PresentForCheckBox1(p);
     } else {
@@ -29,10 +32,17 @@ void CheckBox1Click(Program& p) {
 void JudgeChoice(Program& p, int choice) {
     app::TForm1& f = *p.Form1;
     if (!p.quiz.usable() || p.run.Phase == RunPhase::Answered) return;
+    const bool wrong = p.run.CorrectChoice != 0 && p.run.CorrectChoice != choice;
+    if (p.run.ThreeChoiceMode && !wrong && PastTheLastQuestion(p)) {
+        // The answer is on screen already, in the colour its judging gave it: the click only
+        // ends the run.
+        FinishQuiz(p);
+        return;
+    }
     f.Memo2.set_font_color(toolkit::colors::blue);
     if (!p.run.ThreeChoiceMode) return;
 
-    if (p.run.CorrectChoice != 0 && p.run.CorrectChoice != choice) {
+    if (wrong) {
         p.run.AllCorrect = false;
         f.Memo2.set_text(p.texts.wrong);
         f.Memo2.add_line(" ");
@@ -44,12 +54,6 @@ void JudgeChoice(Program& p, int choice) {
 
     const bool right = p.run.CorrectChoice == choice;
     f.Timer1.set_enabled(false);
-    // After a right picture or sound failed on the last question, CurrentNo stands past the
-    // loaded questions: the answer is already on screen, so the click only ends the run.
-    if (p.run.CurrentNo > p.quiz.QuestionCount) {
-        FinishQuiz(p);
-        return;
-    }
     if (right) f.Memo2.set_font_color(toolkit::colors::red);
     f.Memo2.set_text(p.quiz.field(p.run.CurrentNo, Field::AnswerText));
     if (right) f.Memo2.add_line(p.texts.right);

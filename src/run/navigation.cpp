@@ -15,9 +15,8 @@ using questions::Field;
 // and leaves stopping the timer to the end of its handler.
 void reveal(Program& p, bool by_timer) {
     app::TForm1& f = *p.Form1;
-    // A right choice whose picture or sound failed on the last question can leave CurrentNo
-    // past the loaded questions: that run has ended, there is no answer left to show.
-    if (p.run.CurrentNo > p.quiz.QuestionCount) {
+    // That run has ended, there is no answer left to show.
+    if (PastTheLastQuestion(p)) {
         FinishQuiz(p);
         return;
     }
@@ -47,11 +46,21 @@ void reveal(Program& p, bool by_timer) {
 // The prologue of the run's buttons: inert until a set with questions is loaded.
 bool begin_run_handler(Program& p) {
     if (!p.quiz.usable()) return false;
-    p.Form1->Memo2.set_font_color(toolkit::colors::blue);
+    BlueAnswerBox(p);
     return true;
 }
 
 } // namespace
+
+bool PastTheLastQuestion(const Program& p) {
+    return p.run.Phase == RunPhase::Asking && p.run.CurrentNo > p.quiz.QuestionCount;
+}
+
+void BlueAnswerBox(Program& p) {
+    // A run that has ended already only gets its end line: the right answer stays red under
+    // it, as it would had the run ended normally.
+    if (!PastTheLastQuestion(p)) p.Form1->Memo2.set_font_color(toolkit::colors::blue);
+}
 
 void RevealAnswer(Program& p) {
     reveal(p, false);

@@ -1,5 +1,7 @@
 // The time attack: the countdown on Button7, its run-out, the main window's activation, and
 // the settings window's handlers.
+#include <limits>
+
 #include "app/form1.hpp"
 #include "app/program.hpp"
 #include "questions/viewers.hpp"
@@ -27,7 +29,7 @@ void stop_countdown(Program& p) {
 
 // What Button1 would do, done by the clock.
 void run_out(Program& p) {
-    p.Form1->Memo2.set_font_color(toolkit::colors::blue);
+    BlueAnswerBox(p);
     p.soranika2->close();
     p.Form2->close();
     if (p.run.Phase == RunPhase::Finished) p.run.CurrentNo = 1;
@@ -40,7 +42,9 @@ void run_out(Program& p) {
 } // namespace
 
 void Timer1Timer(Program& p) {
-    --p.countdown.SecondsLeft;
+    // The seconds box can keep the smallest integer: the count stays there and runs out, as
+    // every count that starts below 1 does, instead of wrapping round to a count of decades.
+    if (p.countdown.SecondsLeft > std::numeric_limits<int>::min()) --p.countdown.SecondsLeft;
     ShowCount(p);
     if (p.countdown.SecondsLeft > 0) return;
     if (p.quiz.usable()) {

@@ -143,6 +143,7 @@ TEST_P(PastTheEndTest, TheNextRightClickOrRevealEndsTheRun) {
     play(std::string(1, c.gesture));
     const std::string last = "こたえ" + std::to_string(c.count);
     EXPECT_THAT(memo2(), ElementsAre(last, kRight, kAllCorrectEnd));
+    EXPECT_EQ(f().Memo2.font().color, toolkit::colors::red);
     EXPECT_EQ(p().run.CurrentNo, c.count);
     EXPECT_EQ(p().run.Phase, RunPhase::Finished);
     EXPECT_EQ(U(f().Button1.caption()), kStartAgain);
@@ -152,6 +153,34 @@ TEST_P(PastTheEndTest, TheNextRightClickOrRevealEndsTheRun) {
     EXPECT_EQ(p().run.CurrentNo, 1);
     EXPECT_EQ(p().run.Phase, RunPhase::Asking);
     EXPECT_THAT(lines(f().Memo1), ElementsAre("もんだい1"));
+    EXPECT_EQ(errors().size(), 1u);
+}
+
+// Switching the mode off and on again works on the last question, as after any run's end.
+TEST_F(JudgingFailureTest, TheBoxAfterARunPastItsEndWorksOnTheLastQuestion) {
+    start_with({"1", "2"});
+    remove_media("maru1.wav");
+    play("XN2");
+    ASSERT_EQ(errors().size(), 1u);
+    ASSERT_EQ(p().run.CurrentNo, 3);
+
+    play("X");
+    EXPECT_FALSE(f().CheckBox1.checked());
+    EXPECT_FALSE(p().run.ThreeChoiceMode);
+    EXPECT_EQ(p().run.CurrentNo, 2);
+    EXPECT_EQ(p().run.Phase, RunPhase::Finished);
+    play("X");
+    EXPECT_THAT(errors(), ElementsAre(HasSubstr("maru1.wav")));
+    EXPECT_TRUE(f().CheckBox1.checked());
+    EXPECT_TRUE(p().run.ThreeChoiceMode);
+    EXPECT_EQ(p().run.CorrectChoice, 2);
+    EXPECT_EQ(choices(), choices_of(2));
+    EXPECT_THAT(memo2(), ElementsAre(kClickChoice));
+    EXPECT_EQ(U(f().Button1.caption()), kSeeAnswer);
+
+    play("R"); // the run had ended: the button starts again
+    EXPECT_EQ(p().run.CurrentNo, 1);
+    EXPECT_EQ(choices(), choices_of(1));
     EXPECT_EQ(errors().size(), 1u);
 }
 
