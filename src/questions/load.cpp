@@ -46,7 +46,9 @@ toolkit::Error open_error(int error, const std::string& path) {
 }
 
 std::string read_whole_file(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A typed name is looked up as attachments are: made on Windows, its case does not matter.
+    const std::string found = files::find_existing(path).value_or(path);
+    const int fd = ::open(found.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw open_error(errno, path);
     std::string bytes;
     struct stat info {};
@@ -98,15 +100,17 @@ void Button4Click(Program& p) {
     const std::string previous_path = std::exchange(p.quiz.QuizFilePath, f.OpenDialog1.file_name);
     const std::string previous_folder =
         std::exchange(p.quiz.QuizFolder, files::folder_of(p.quiz.QuizFilePath));
-    p.run.AllCorrect = true;
-    p.quiz.QuizLoaded = true;
+    const bool previous_all_correct = std::exchange(p.run.AllCorrect, true);
+    const bool previously_loaded = std::exchange(p.quiz.QuizLoaded, true);
     bool lf_only_line_ends = false;
     const int count = ReadQuestionSet(p, &lf_only_line_ends);
     if (count == 0) {
-        // A file without questions is refused as a whole: the set in use stays in use, and
-        // its attachments are still found in its own folder.
+        // A file without questions is refused as a whole: the run in use goes on exactly as it
+        // was, its attachments still found in its own folder and its misses still counted.
         const std::string refused = std::exchange(p.quiz.QuizFilePath, previous_path);
         p.quiz.QuizFolder = previous_folder;
+        p.run.AllCorrect = previous_all_correct;
+        p.quiz.QuizLoaded = previously_loaded;
         throw no_questions(refused, lf_only_line_ends);
     }
     f.Edit1.set_text(p.quiz.QuizTitle);

@@ -191,8 +191,31 @@ TEST_F(LoadTest, FilesWithoutQuestionsAreRefused) {
         EXPECT_EQ(U(f().Edit1.text()), "ここに　もんだいめいが　でます。");
         EXPECT_EQ(U(f().Edit2.text()), "");
         EXPECT_EQ(p().run.CurrentNo, 0);
+        EXPECT_FALSE(p().quiz.QuizLoaded);
         program.reset();
     }
+}
+
+TEST_F(LoadTest, RefusedFileKeepsTheMissesOfTheRunInUse) {
+    start();
+    load(write_numbered_set("set.txt", 1, "2"));
+    f().CheckBox1.user_click();
+    f().Memo3.user_click(); // wrong
+    ASSERT_FALSE(p().run.AllCorrect);
+    load(write_file("empty.txt", ""));
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_FALSE(p().run.AllCorrect);
+    f().Memo4.user_click(); // right, and the last question
+    EXPECT_EQ(lines(f().Memo2).back(), "これで、おしまいです");
+}
+
+TEST_F(LoadTest, ATypedNameIsFoundWithoutRegardToCase) {
+    start();
+    write_numbered_set("Sub/kanji1.txt", 1);
+    load((sets_dir() / "SUB" / "KANJI1.TXT").string());
+    EXPECT_THAT(errors(), IsEmpty());
+    EXPECT_EQ(p().quiz.QuestionCount, 1);
+    EXPECT_THAT(lines(f().Memo1), ElementsAre("もんだい1"));
 }
 
 TEST_F(LoadTest, RefusedFileKeepsThePreviousSetInUse) {
