@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "files/paths.hpp"
@@ -278,8 +279,35 @@ void MediaPlayer::play() {
     }
 }
 
+namespace {
+// The folder the process was started in, named as well as the system still can once it has
+// been removed.
+Error missing_current_folder() {
+    char link[4096];
+    const ssize_t length = ::readlink("/proc/self/cwd", link, sizeof link);
+    if (length <= 0 || std::size_t(length) >= sizeof link)
+        return Error(text::sjis("いまのﾌｫﾙﾀﾞが見つかりません"));
+    std::string path(link, std::size_t(length));
+    const std::string deleted = " (deleted)";
+    if (path.ends_with(deleted)) path.erase(path.size() - deleted.size());
+    return Error(text::sjis("ﾌｫﾙﾀﾞ " + files::display_path(path) + " は開けません"));
+}
+} // namespace
+
 DirectoryListBox::DirectoryListBox(Form& form, Control* parent, const Layout& layout)
-    : Control(form, parent, Kind::DirectoryListBox, layout), m_directory(files::current_folder()) {}
+    : Control(form, parent, Kind::DirectoryListBox, layout) {
+    // Created outside any handler: a folder that has gone is reported when it is read.
+    try {
+        m_directory = files::current_folder();
+    } catch (const std::system_error&) {
+        m_missing = true;
+    }
+}
+
+const std::string& DirectoryListBox::directory() const {
+    if (m_missing) throw missing_current_folder();
+    return m_directory;
+}
 
 Timer::Timer(Form& form, std::string name, int interval_ms, bool enabled)
     : m_form(form), m_name(std::move(name)), m_interval(interval_ms), m_enabled(enabled) {
@@ -299,7 +327,8 @@ void Timer::elapse() {
 }
 
 bool OpenDialog::execute() {
-    auto chosen = m_form.app().platform().open_file_dialog(*this);
+    std::optional<std::string> chosen;
+    m_form.app().run_modal([&] { chosen = m_form.app().platform().open_file_dialog(*this); });
     if (!chosen) return false;
     file_name = std::move(*chosen);
     return true;

@@ -208,10 +208,12 @@ private:
 class DirectoryListBox final : public Control {
 public:
     DirectoryListBox(Form& form, Control* parent, const Layout& layout);
-    const std::string& directory() const { return m_directory; }
+    // Raises when the process had no current folder as the box was created (it was removed).
+    const std::string& directory() const;
 
 private:
     std::string m_directory;
+    bool m_missing = false;
 };
 
 // A repeating timer. Enabling an enabled timer changes nothing: its rhythm is not restarted.

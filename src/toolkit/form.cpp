@@ -27,8 +27,11 @@ Form::Form(Application& app, const FormLayout& layout)
             std::lround(layout.font_height * double(ppi) / double(layout.designed_ppi)));
         m_scale = double(height) / double(layout.font_height);
         m_font.height = height;
-        m_bounds.width = scaled(m_bounds.width);
-        m_bounds.height = scaled(m_bounds.height);
+        // The client area is scaled with the controls; the frame around it keeps its size.
+        const int frame_width = 2 * kFrameWidth;
+        const int frame_height = 2 * kFrameWidth + kCaptionHeight;
+        m_bounds.width = scaled(m_bounds.width - frame_width) + frame_width;
+        m_bounds.height = scaled(m_bounds.height - frame_height) + frame_height;
     }
     app.register_form(*this);
 }

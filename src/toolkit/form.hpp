@@ -14,6 +14,11 @@ class Control;
 class Timer;
 class Peer;
 
+// A form's bounds are the outer rectangle of a Windows window: a frame of this width on each
+// side and a caption of this height above the client area.
+inline constexpr int kFrameWidth = 4;
+inline constexpr int kCaptionHeight = 19;
+
 struct FormLayout {
     std::string class_name;
     std::string name;

@@ -166,6 +166,51 @@ TEST_F(StartupTest, MissingMascotLeavesTheTimerRunningUntilTheWindowActivates) {
     EXPECT_EQ(U(f().Button7.caption()), "ﾀｲﾑｱﾀｯｸ");
 }
 
+TEST_F(StartupTest, StartFolderThatNoLongerExistsIsReportedAndStartUpGoesOn) {
+    const fs::path gone = start_dir() / "gone";
+    fs::create_directories(gone);
+    fs::current_path(gone);
+    fs::remove(gone);
+    create();
+    EXPECT_THAT(errors(), ElementsAre("ﾌｫﾙﾀﾞ " + gone.string() + " は開けません."));
+    EXPECT_TRUE(p().StartFolder.empty());
+    ASSERT_EQ(p().app.forms().size(), 6u);
+    EXPECT_TRUE(f().Timer1.enabled()); // as after any failure of the creation handler
+    p().app.start();
+    EXPECT_TRUE(f().visible());
+    EXPECT_FALSE(f().Timer1.enabled());
+    EXPECT_EQ(U(f().Memo2.text()), "ここに、せいかいが　でます。");
+    EXPECT_EQ(errors().size(), 1u);
+}
+
+TEST_F(StartupTest, StartFolderAtTheRootDoublesItsSeparator) {
+    fs::current_path("/");
+    start();
+    EXPECT_EQ(p().StartFolder, "//");
+    // No media files there: the mascot's message names the doubled path.
+    EXPECT_THAT(errors(), ElementsAre("ﾌｧｲﾙ //mascot.bmp は開けません."));
+    f().BitBtn1.user_click();
+    ASSERT_EQ(driver.help_calls.size(), 1u);
+    EXPECT_EQ(driver.help_calls[0].file, "//soranika.HLP");
+}
+
+TEST_F(StartupTest, SettingsWindowScalesItsClientAreaToTheScreen) {
+    struct Case {
+        int ppi;
+        int client_width, client_height;
+    };
+    for (const Case c : {Case{96, 219, 184}, Case{120, 274, 230}}) {
+        SCOPED_TRACE(c.ppi);
+        driver.ppi = c.ppi;
+        create();
+        const toolkit::Rect& outer = p().Form5->bounds();
+        EXPECT_EQ(outer.width - 2 * toolkit::kFrameWidth, c.client_width);
+        EXPECT_EQ(outer.height - 2 * toolkit::kFrameWidth - toolkit::kCaptionHeight,
+                  c.client_height);
+        program.reset();
+    }
+}
+
 TEST_F(StartupTest, QuitButtonEndsTheProgramAndAsksHelpToQuit) {
     start();
     f().Button3.user_click();

@@ -214,7 +214,8 @@ TEST_P(FormScaling, TheLayoutFollowsTheFontsHeightOnTheScreen) {
     toolkit::Label big{
         form, nullptr, {.name = "Label2", .bounds = {64, 184, 65, 31}, .font_height = 20}};
     EXPECT_EQ(form.font().height, c.font_height);
-    // The window stays where it was put; only its size follows the font.
+    // The window stays where it was put; only its client area follows the font, the frame
+    // around it keeps its size.
     EXPECT_EQ(form.bounds(), c.form);
     EXPECT_EQ(plain.bounds(), c.label);
     EXPECT_EQ(plain.font().height, c.font_height);
@@ -227,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, FormScaling,
                                                        120,
                                                        96,
                                                        12,
-                                                       {100, 50, 320, 240},
+                                                       {100, 50, 322, 245},
                                                        {26, 13, 167, 103},
                                                        {51, 147, 52, 25},
                                                        16},

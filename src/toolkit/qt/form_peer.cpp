@@ -12,13 +12,6 @@
 
 namespace toolkit::qt {
 
-namespace {
-// The model's bounds are the outer rectangle of a Windows window: a 4-pixel frame on each
-// side and a 19-pixel caption above the client area.
-constexpr int kFrameWidth = 4;
-constexpr int kCaptionHeight = 19;
-} // namespace
-
 bool FormWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) m_peer.window_activated();
     return QWidget::event(event);
