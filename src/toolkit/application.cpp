@@ -51,7 +51,18 @@ void Application::dispatch(const std::function<void()>& handler) {
 
 void Application::show_error(const Error& error) {
     record("ErrorBox " + error.message());
-    m_platform.show_error_box(m_title, error_box_text(error.message()));
+    run_modal([&] { m_platform.show_error_box(m_title, error_box_text(error.message())); });
+}
+
+void Application::run_modal(const std::function<void()>& box) {
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+        Depth(const Depth&) = delete;
+        Depth& operator=(const Depth&) = delete;
+    } open(m_modal_depth);
+    box();
 }
 
 void Application::record(const std::string& owner, Property property) {
@@ -83,6 +94,7 @@ void Application::show_form(Form& form) {
     if (form.peer() == nullptr) m_platform.attach(form);
     form.set_visible(true);
     bring_to_front(form);
+    if (modal()) return;
     Form* previous = m_active;
     m_active = &form;
     if (previous == &form) return;
@@ -92,8 +104,10 @@ void Application::show_form(Form& form) {
 }
 
 void Application::hide_form(Form& form) {
+    // Hiding a hidden form, or any form behind a modal box, moves no activation.
+    const bool was_visible = form.visible();
     form.set_visible(false);
-    if (m_active != &form) return;
+    if (!was_visible || modal() || m_active != &form) return;
     // The next window in line is the front-most visible one.
     m_active = nullptr;
     for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
@@ -108,7 +122,7 @@ void Application::hide_form(Form& form) {
 }
 
 void Application::activate_by_user(Form& form) {
-    if (m_active == &form || !form.visible()) return;
+    if (modal() || m_active == &form || !form.visible()) return;
     Form* previous = m_active;
     m_active = &form;
     bring_to_front(form);

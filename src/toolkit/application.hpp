@@ -56,7 +56,15 @@ public:
 
     const std::vector<Form*>& forms() const { return m_forms; }
     Form* main_form() const { return m_forms.empty() ? nullptr : m_forms.front(); }
-    Form* active_form() const { return m_active; }
+    // No form of ours is active while a modal box or the file dialog is open.
+    Form* active_form() const { return modal() ? nullptr : m_active; }
+
+    // While a modal box or the file dialog is open, showing and hiding forms changes no
+    // activation; when it closes, the form that was active as it opened (its owner) is the
+    // active one again, even if it was hidden meanwhile, and no activation handler runs.
+    bool modal() const { return m_modal_depth > 0; }
+    Form* modal_owner() const { return m_active; }
+    void run_modal(const std::function<void()>& box);
     // Visible forms from back to front.
     std::vector<Form*> z_order() const;
 
@@ -91,6 +99,7 @@ private:
     std::vector<Form*> m_forms;
     std::vector<Form*> m_stack; // every form, back to front
     Form* m_active = nullptr;
+    int m_modal_depth = 0;
     bool m_terminated = false;
 };
 

@@ -1,5 +1,8 @@
 // Which form is active and in front, and when the main form's activation handler runs: the
 // countdown restarts on exactly these activations, so each path is pinned here.
+#include <functional>
+#include <utility>
+
 #include "fixture.hpp"
 
 namespace toolkit_test {
@@ -189,6 +192,47 @@ TEST_F(Activation, TheTitleBarCloseBoxOfTheMainFormEndsTheProgram) {
     EXPECT_TRUE(driver.quit_requested);
     ASSERT_EQ(driver.help_calls.size(), 1u);
     EXPECT_EQ(driver.help_calls[0].command, toolkit::HelpCommand::Quit);
+}
+
+// Behind an error box or the file dialog no form of ours is active: showing brings a form to
+// the front without activating it, hiding the form that was active activates no other, and
+// when the box closes its owner is the active form again, without any handler.
+TEST_F(Activation, BehindAModalBoxShowingAndHidingActivateNothing) {
+    toolkit::OpenDialog dialog{main, "OpenDialog1"};
+    const std::pair<const char*, std::function<void(std::function<void()>)>> boxes[] = {
+        {"error box",
+         [&](std::function<void()> meanwhile) {
+             driver.while_next_error_box(std::move(meanwhile));
+             app.dispatch([] { throw Error(sjis("x")); });
+         }},
+        {"file dialog",
+         [&](std::function<void()> meanwhile) {
+             driver.answer_dialog(std::nullopt, std::move(meanwhile));
+             dialog.execute();
+         }},
+    };
+    for (const auto& [what, open_box] : boxes) {
+        SCOPED_TRACE(what);
+        second.show();
+        log.clear();
+        std::vector<Form*> active_meanwhile;
+        open_box([&] {
+            active_meanwhile.push_back(app.active_form());
+            second.hide();
+            third.show();
+            active_meanwhile.push_back(app.active_form());
+        });
+        EXPECT_EQ(active_meanwhile, (std::vector<Form*>{nullptr, nullptr}));
+        EXPECT_TRUE(log.empty());
+        EXPECT_TRUE(third.visible());
+        EXPECT_EQ(app.z_order().back(), &third);
+        EXPECT_EQ(app.active_form(), &second); // the owner, although hidden meanwhile
+
+        // Coming back to the main form is a return from the form that was active.
+        Driver::activate(main);
+        EXPECT_EQ(log, std::vector<std::string>{"activate"});
+        third.hide();
+    }
 }
 
 TEST_F(Activation, ZOrderFollowsShowsAndHides) {

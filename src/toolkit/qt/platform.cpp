@@ -164,8 +164,8 @@ FormPeer* QtPlatform::form_peer_of_window(const QWidget* window) const {
 }
 
 QWidget* QtPlatform::active_window() const {
-    if (m_app == nullptr || m_app->active_form() == nullptr) return nullptr;
-    QWidget* window = window_of(*m_app->active_form());
+    if (m_app == nullptr || m_app->modal_owner() == nullptr) return nullptr;
+    QWidget* window = window_of(*m_app->modal_owner());
     return window != nullptr && window->isVisible() ? window : nullptr;
 }
 

@@ -53,7 +53,7 @@ private:
     friend class HintStyle;
     FormPeer* form_peer_of(const Form& form) const;
     FormPeer* form_peer_of_window(const QWidget* window) const;
-    QWidget* active_window() const; // the model's active form's window, parent of modal boxes
+    QWidget* active_window() const; // the window of the form that owns a modal box, its parent
     // Runs a modal box; Qt's activation changes while it is open, and as it closes, are
     // nobody's gesture.
     int run_modal(const std::function<int()>& exec);
