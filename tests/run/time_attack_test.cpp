@@ -355,6 +355,35 @@ TEST_F(TimeAttackTest, CountRunsOutWhileAnErrorBoxIsOpen) {
     EXPECT_EQ(button7(), "0");
 }
 
+// The question viewer that was active when its picture failed is closed by the run-out behind
+// the error box: no window of ours is active meanwhile, so that activates nothing, and the
+// child's return to the main window afterwards is a return from the viewer.
+TEST_F(TimeAttackTest, RunOutBehindAnErrorBoxActivatesNothing) {
+    start();
+    turn_on(2);
+    Question broken;
+    broken.question_attachment = "missing.bmp";
+    load(write_set("set.txt", "t", {Question{}, broken, Question{}}));
+    tick();
+    driver.while_next_error_box([&] {
+        EXPECT_EQ(p().app.active_form(), nullptr);
+        tick();
+    });
+    trace_from_here();
+    f().Button5.user_click();
+    ASSERT_THAT(errors(), ElementsAre(testing::HasSubstr("missing.bmp")));
+    EXPECT_EQ(trace_count("Form1.Active"), 0);
+    EXPECT_FALSE(p().soranika2->visible());
+    EXPECT_EQ(button7(), "0");
+    EXPECT_FALSE(running());
+    EXPECT_EQ(p().run.Phase, RunPhase::Answered);
+    EXPECT_EQ(p().app.active_form(), p().soranika2.get());
+
+    p().Form1->user_activate();
+    EXPECT_EQ(p().app.active_form(), p().Form1.get());
+    EXPECT_EQ(button7(), "ﾀｲﾑｱﾀｯｸ");
+}
+
 TEST_F(TimeAttackTest, SecondsBoxValues) {
     struct Case {
         const char* typed;
@@ -397,20 +426,28 @@ TEST_F(TimeAttackTest, SecondsBoxValues) {
     EXPECT_EQ(p().countdown.SecondsPerQuestion, 2);
 }
 
-TEST_F(TimeAttackTest, ZeroSecondsKeptByTheCloseBoxRunOutAtTheFirstTick) {
-    start();
-    f().Button7.user_click();
-    settings().RadioGroup1.user_select(1);
-    settings().SpinEdit1.user_type(S("0"));
-    settings().user_close();
-    load(write_numbered_set("set.txt", 2));
-    EXPECT_EQ(button7(), "0");
-    tick();
-    EXPECT_EQ(button7(), "-1");
-    EXPECT_EQ(lines(f().Memo2).front(), "こたえ1");
-    EXPECT_FALSE(running());
-    f().Button1.user_click();
-    EXPECT_EQ(button7(), "0");
+TEST_F(TimeAttackTest, CountsBelowOneKeptByTheCloseBoxRunOutAtTheFirstTick) {
+    struct Case {
+        const char* seconds;
+        const char* after_tick; // the smallest integer stays where it is
+    };
+    for (const Case c : {Case{"0", "-1"}, Case{"-2147483648", "-2147483648"}}) {
+        SCOPED_TRACE(c.seconds);
+        start();
+        f().Button7.user_click();
+        settings().RadioGroup1.user_select(1);
+        settings().SpinEdit1.user_type(S(c.seconds));
+        settings().user_close();
+        load(write_numbered_set("set.txt", 2));
+        EXPECT_EQ(button7(), c.seconds);
+        tick();
+        EXPECT_EQ(button7(), c.after_tick);
+        EXPECT_EQ(lines(f().Memo2).front(), "こたえ1");
+        EXPECT_FALSE(running());
+        f().Button1.user_click();
+        EXPECT_EQ(button7(), c.seconds);
+        program.reset();
+    }
 }
 
 TEST_F(TimeAttackTest, FailedRunOutGivesOneErrorBoxAndStopsTheCount) {
