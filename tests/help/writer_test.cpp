@@ -39,10 +39,18 @@ TEST(DemoHelp, ReadsBackAsJapaneseTopicsWithWorkingJumps) {
     std::vector<std::string> targets;
     for (const Paragraph& p : contents.paragraphs)
         for (const help::Run& r : p.runs)
-            if (r.jump >= 0) targets.push_back(file.topic_title(contents.jumps[r.jump].topic));
+            if (r.jump >= 0 && contents.jumps[r.jump].kind == Jump::Kind::Topic)
+                targets.push_back(file.topic_title(contents.jumps[r.jump].topic));
     EXPECT_EQ(targets, (std::vector<std::string>{"もんだいの えらびかた", "こたえの みかた",
                                                  "３たくで やる", "タイムアタック",
-                                                 "え・ぶん・おとを みる", "おうちの かたへ"}));
+                                                 "え・ぶん・おとを みる", "ことばの せつめい",
+                                                 "おうちの かたへ"}));
+    // Every hotspot of the demo leads somewhere: a topic of the file, or a macro.
+    for (std::size_t i = 0; i < file.topic_count(); ++i)
+        for (const Jump& j : file.topic(i).jumps)
+            EXPECT_TRUE(j.kind == Jump::Kind::Macro ? !j.macro.empty() : j.topic >= 0)
+                << file.topic_title(i);
+    EXPECT_FALSE(file.keywords().empty());
 }
 
 // A source large enough for several topic blocks and index pages in every B+ tree.
