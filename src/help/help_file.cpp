@@ -307,9 +307,10 @@ void HelpFile::read_header(const TopicEntry& entry, Topic& topic, std::uint32_t&
     ByteReader r(header.data1, "topic header");
     r.u32();
     if (m_minor <= last_30_minor) {
-        std::int32_t previous = r.i32(), next = r.i32();
-        if (previous >= 0) topic.browse_previous = topic_for_jump(previous);
-        if (next >= 0) topic.browse_next = topic_for_jump(next);
+        // -1 or 0xFFFF where a browse sequence starts or ends.
+        std::uint32_t previous = r.u32(), next = r.u32();
+        if (previous < 0xFFFF) topic.browse_previous = topic_for_jump(previous);
+        if (next < 0xFFFF) topic.browse_next = topic_for_jump(next);
         return;
     }
     std::uint32_t previous = r.u32(), next = r.u32();

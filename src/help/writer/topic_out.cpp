@@ -108,8 +108,12 @@ void fill_headers(std::vector<Link>& links, const std::vector<TopicHeader>& head
         link.data1.clear();
         put_u32(link.data1, topic_size);
         put_u32(link.data1, topic_value(header.browse_previous));
+        if (version == Source::Version::V30) {
+            // HC30 ends a sequence with 0xFFFF as well as -1; readers meet both.
+            put_u32(link.data1, header.browse_next < 0 ? 0xFFFF : topic_value(header.browse_next));
+            continue;
+        }
         put_u32(link.data1, topic_value(header.browse_next));
-        if (version == Source::Version::V30) continue;
         std::size_t scroll = h + 1;
         while (scroll < end && links[scroll].non_scrolling) ++scroll;
         put_u32(link.data1, static_cast<std::uint32_t>(t));
