@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
+#include "help/container.hpp"
 #include "help/help_file.hpp"
 #include "help/viewer/help_window.hpp"
 #include "help/viewer/topic_document.hpp"
@@ -211,6 +212,23 @@ TEST_F(HelpWindowTest, DamagedFileShowsWhatCanBeReadAndSaysWhereNot) {
     EXPECT_TRUE(page_text().contains(damage_text));
     EXPECT_TRUE(page_text().contains(QStringLiteral("Opens the .HLP file viewers Search")));
     save(&window, "help_window_damaged.png");
+}
+
+TEST_F(HelpWindowTest, DamagedIndexLeavesTheTopicsAndSaysSo) {
+    std::string bytes = testing::read_bytes(testing::demo_help());
+    Container container(bytes);
+    std::size_t tree = container.file("|KWBTREE")->data() - bytes.data();
+    bytes[tree] = 'X'; // no longer a B+ tree
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("soranika.HLP"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    file.close();
+    window.show_contents(path);
+    EXPECT_EQ(window.current_topic(), contents);
+    EXPECT_TRUE(window.note().contains(QStringLiteral("さくいんが こわれて")));
+    EXPECT_FALSE(button("indexButton")->isEnabled());
 }
 
 TEST_F(HelpWindowTest, ReportsFilesItCannotShowInJapanese) {

@@ -41,10 +41,10 @@ TEST(DemoHelp, ReadsBackAsJapaneseTopicsWithWorkingJumps) {
         for (const help::Run& r : p.runs)
             if (r.jump >= 0 && contents.jumps[r.jump].kind == Jump::Kind::Topic)
                 targets.push_back(file.topic_title(contents.jumps[r.jump].topic));
-    EXPECT_EQ(targets, (std::vector<std::string>{"もんだいの えらびかた", "こたえの みかた",
-                                                 "３たくで やる", "タイムアタック",
-                                                 "え・ぶん・おとを みる", "ことばの せつめい",
-                                                 "おうちの かたへ"}));
+    EXPECT_EQ(targets,
+              (std::vector<std::string>{"もんだいの えらびかた", "こたえの みかた", "３たくで やる",
+                                        "タイムアタック", "え・ぶん・おとを みる",
+                                        "ことばの せつめい", "おうちの かたへ"}));
     // Every hotspot of the demo leads somewhere: a topic of the file, or a macro.
     for (std::size_t i = 0; i < file.topic_count(); ++i)
         for (const Jump& j : file.topic(i).jumps)
@@ -97,6 +97,51 @@ TEST(Writer, LargeFilesRoundTripAcrossBlocksAndTreePages) {
         EXPECT_EQ(topic.jumps.at(p.runs[3].jump).topic,
                   static_cast<int>((t + 1) % source.topics.size()));
     }
+}
+
+TEST(WriterSource, ReadsEveryFeatureOfTheTextFormat) {
+    writer::Source s = writer::parse_source(
+        "version = 4.0\n"
+        "title = T\n"
+        "window = gloss | ことば | 600 50 380 500 | #FFFFE0 | #C0E0FF\n"
+        "macro = BrowseButtons()\n"
+        "== a A\n"
+        "@keywords いち; に\n"
+        "@alinks x\n"
+        "@browse how:010\n"
+        "@macro JumpContents()\n"
+        "[box; tabs 60 120; spacing 18] **b**[[j|b>gloss]]{{p|b}}[[m|!Search()]]<<k|Back()>>\n"
+        "{{o|c@other.hlp}}\n"
+        "== b B\n");
+    EXPECT_EQ(s.version, writer::Source::Version::V40);
+    ASSERT_EQ(s.windows.size(), 1u);
+    EXPECT_EQ(s.windows[0].caption, "ことば");
+    EXPECT_EQ(s.windows[0].height, 500);
+    EXPECT_EQ(s.windows[0].non_scrolling_rgb, 0xC0E0FFu);
+    EXPECT_EQ(s.macros, std::vector<std::string>{"BrowseButtons()"});
+    const writer::SourceTopic& a = s.topics.at(0);
+    EXPECT_EQ(a.keywords, (std::vector<std::string>{"いち", "に"}));
+    EXPECT_EQ(a.alinks, std::vector<std::string>{"x"});
+    EXPECT_EQ(a.browse, "how:010");
+    EXPECT_EQ(a.macros, std::vector<std::string>{"JumpContents()"});
+    ASSERT_EQ(a.paragraphs.size(), 2u);
+    const writer::SourceParagraph& p = a.paragraphs[0];
+    EXPECT_TRUE(p.box);
+    EXPECT_EQ(p.tabs, (std::vector<int>{60, 120}));
+    EXPECT_EQ(p.line_spacing, 18);
+    ASSERT_EQ(p.spans.size(), 5u);
+    EXPECT_TRUE(p.spans[0].bold);
+    using Link = writer::Span::Link;
+    EXPECT_EQ(p.spans[1].link, Link::Jump);
+    EXPECT_EQ(p.spans[1].window, "gloss");
+    EXPECT_EQ(p.spans[2].link, Link::Popup);
+    EXPECT_EQ(p.spans[3].link, Link::Macro);
+    EXPECT_EQ(p.spans[3].target, "Search()");
+    EXPECT_EQ(p.spans[4].link, Link::Button);
+    EXPECT_EQ(p.spans[4].text, "k");
+    const writer::Span& other = a.paragraphs[1].spans.at(0);
+    EXPECT_EQ(other.file, "other.hlp");
+    EXPECT_EQ(other.target, "c");
 }
 
 struct BadSource {

@@ -214,14 +214,16 @@ void HelpWindow::fill_lists() {
         auto* item = new QListWidgetItem(from_utf8(title), m_topic_list);
         item->setData(Qt::UserRole, static_cast<int>(i));
     }
+    std::vector<Keyword> keywords;
     try {
-        m_index->set_keywords(m_file->keywords(), [this](int topic) {
-            return from_utf8(m_file->topic_title(static_cast<std::size_t>(topic)));
-        });
+        keywords = m_file->keywords();
     } catch (const FormatError&) {
         set_note(QStringLiteral("さくいんが こわれていて つかえません。"));
     }
-    m_sidebar->setTabEnabled(1, !m_file->keywords().empty());
+    m_sidebar->setTabEnabled(1, !keywords.empty());
+    m_index->set_keywords(std::move(keywords), [this](int topic) {
+        return from_utf8(m_file->topic_title(static_cast<std::size_t>(topic)));
+    });
 }
 
 void HelpWindow::follow(const Jump& jump, TopicWindow* from) {
