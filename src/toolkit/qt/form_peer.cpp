@@ -12,6 +12,27 @@
 
 namespace toolkit::qt {
 
+namespace {
+// Long enough for a loaded X server to answer, short enough that a real activation soon after
+// is not taken for the echo of a request that Qt dropped.
+constexpr std::chrono::milliseconds kEchoLifetime{1000};
+} // namespace
+
+void Session::request_activation(const FormPeer& form) {
+    activation_requests.push_back({&form, std::chrono::steady_clock::now()});
+}
+
+bool Session::take_echo(const FormPeer& form) {
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(activation_requests,
+                  [&](const Request& r) { return now - r.at > kEchoLifetime; });
+    const auto it = std::find_if(activation_requests.begin(), activation_requests.end(),
+                                 [&](const Request& r) { return r.form == &form; });
+    if (it == activation_requests.end()) return false;
+    activation_requests.erase(activation_requests.begin(), it + 1);
+    return true;
+}
+
 bool FormWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) m_peer.window_activated();
     return QWidget::event(event);
@@ -36,6 +57,8 @@ FormPeer::FormPeer(Form& form, Session& session)
 }
 
 FormPeer::~FormPeer() {
+    std::erase_if(m_session.activation_requests,
+                  [this](const Session::Request& r) { return r.form == this; });
     if (m_attached) m_form.attach_peer(nullptr);
     m_window.reset(); // the widgets go before the peers that watch them
     m_controls.clear();
@@ -117,7 +140,7 @@ void FormPeer::update(Property property) {
         m_window->raise();
         // Qt answers with a WindowActivate that is only the echo of this request.
         if (!m_window->isActiveWindow()) {
-            m_activation_requested = true;
+            m_session.request_activation(*this);
             m_window->activateWindow();
         }
         break;
@@ -137,11 +160,7 @@ void FormPeer::user_pressed() {
 }
 
 void FormPeer::window_activated() {
-    if (!m_attached) return;
-    if (m_activation_requested) {
-        m_activation_requested = false;
-        return;
-    }
+    if (!m_attached || m_session.take_echo(*this)) return;
     // What the model already did, and whatever Qt does around a modal box, is no gesture.
     // Losing the activation is never reported: the program going to the background changes
     // nothing in the model.

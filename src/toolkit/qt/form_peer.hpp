@@ -3,6 +3,7 @@
 // the control peers inside it and the keyboard focus order. It shows, raises and activates
 // the window when the model says so, and reports the user's activation and the close box
 // back to the model; which form is active is never decided here.
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,19 @@ struct Session {
     // Modal boxes that are open (or have just closed): Qt's own activation changes meanwhile
     // are nobody's gesture.
     int modal_depth = 0;
+
+    // The activations the model asked Qt for whose echo has not come yet, oldest first. Echoes
+    // arrive in the order of the requests, but Qt may drop some of several quick ones: an echo
+    // settles the oldest request of its window and every request before it; a request whose
+    // echo never comes expires.
+    struct Request {
+        const FormPeer* form;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::vector<Request> activation_requests;
+    void request_activation(const FormPeer& form);
+    bool take_echo(const FormPeer& form); // whether this activation is the echo of a request
+    void forget_activation_requests() { activation_requests.clear(); }
 };
 
 class FormWindow final : public QWidget {
@@ -54,7 +68,6 @@ public:
     void user_pressed();
     void window_activated();
     void close_requested();
-    void forget_activation_request() { m_activation_requested = false; }
 
 private:
     ControlPeer& build(Control& control);
@@ -67,7 +80,6 @@ private:
     std::vector<std::unique_ptr<ControlPeer>> m_controls;
     QHash<const QWidget*, ControlPeer*> m_by_widget;
     bool m_attached = true;
-    bool m_activation_requested = false;
 };
 
 } // namespace toolkit::qt

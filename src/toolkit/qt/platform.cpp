@@ -59,7 +59,7 @@ private:
         FormPeer* form = m_platform.form_peer_of_window(widget.window());
         if (form == nullptr) return;
         // A new gesture: activations asked for earlier are no longer awaited.
-        for (const auto& peer : m_platform.m_forms) peer->forget_activation_request();
+        m_platform.m_session->forget_activation_requests();
         form->user_pressed();
     }
 

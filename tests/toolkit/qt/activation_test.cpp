@@ -64,6 +64,21 @@ TEST_F(QtForms, EchoesOfTheModelsOwnActivationsAreIgnored) {
     EXPECT_EQ(log, (std::vector<std::string>{"Form1.Activate", "Form1.Activate"}));
 }
 
+// Qt may deliver only the last of two quick activations the model asked for. The request whose
+// echo never came must not swallow the child's next real activation of that window.
+TEST_F(QtForms, AnEchoSettlesItsOwnRequestAndEveryOlderOne) {
+    show_active(settings);
+    settings.hide(); // the main form is next in line: asked for
+    viewer.show();   // and the viewer at once
+    ASSERT_EQ(log, (std::vector<std::string>{"Form1.Activate", "Form1.Activate"}));
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window(viewer), &activate); // the only echo that arrives
+    EXPECT_EQ(app.active_form(), &viewer);
+    QApplication::sendEvent(window(main), &activate); // then the title bar or the keyboard
+    EXPECT_EQ(app.active_form(), &main);
+    EXPECT_EQ(log.size(), 3u);
+}
+
 TEST_F(QtForms, RealActivationOfAnInactiveFormIsTheUsersChoice) {
     show_active(settings);
     QTest::qWait(20);
