@@ -77,7 +77,8 @@ public:
     void dispatch(const std::function<void()>& handler);
     void show_error(const Error& error);
 
-    // The ordered record of changes ("Memo2.Text", "Form3.Visible", ...), kept while tracing.
+    // The ordered record of changes ("Form1.Memo2.Text", "Form3.Visible", ...), kept while
+    // tracing.
     bool tracing = false;
     std::vector<std::string> trace;
     void record(const std::string& owner, Property property);

@@ -97,7 +97,8 @@ bool Control::hint_shown() const {
 }
 
 void Control::changed(Property property) {
-    app().record(m_name, property);
+    // The same names recur in several forms (Image1, Button1): the record says whose it is.
+    app().record(m_form.name() + "." + m_name, property);
     if (m_peer != nullptr) m_peer->update(property);
 }
 

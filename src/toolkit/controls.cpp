@@ -30,18 +30,15 @@ public:
             close();
             throw file_open_error(native_path);
         }
-        m_stamp = {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), info.st_size,
-                   std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+        m_size = info.st_size;
     }
     ~InputFile() { close(); }
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    const FileStamp& stamp() const { return m_stamp; }
-
     std::string read_all() {
         std::string bytes;
-        bytes.reserve(std::size_t(std::max<std::int64_t>(m_stamp.size, 0)));
+        bytes.reserve(std::size_t(std::max<std::int64_t>(m_size, 0)));
         char buffer[65536];
         for (;;) {
             const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
@@ -59,7 +56,7 @@ private:
     }
     std::string m_path;
     int m_fd = -1;
-    FileStamp m_stamp;
+    std::int64_t m_size = 0;
 };
 
 // The extension as written in the name's last component, without its dot.
@@ -179,16 +176,18 @@ void PictureBox::load_from_file(const std::string& native_path) {
     const std::string extension = extension_of(native_path);
     const auto format = format_for(extension);
     if (!format) throw unknown_picture_extension(files::display_path(extension));
-    InputFile file(native_path);
-    if (m_picture == nullptr || file.stamp() != m_source) {
-        const std::string bytes = file.read_all();
+    const std::string bytes = InputFile(native_path).read_all();
+    // Only the bytes tell whether the file still holds the shown picture: a file replaced under
+    // the same name can keep its size and time (copied with them, or within one clock tick).
+    const Source source{bytes.size(), std::hash<std::string_view>{}(bytes), *format};
+    if (m_picture == nullptr || source != m_source) {
         try {
             m_picture = std::make_shared<const media::Picture>(
                 media::decode_picture(*format, bytes, bounds().width, bounds().height));
         } catch (const media::DecodeError& error) {
             throw Error(text::from_utf8(error.what()));
         }
-        m_source = file.stamp();
+        m_source = source;
     }
     changed(Property::Picture);
 }
@@ -318,7 +317,7 @@ Timer::Timer(Form& form, std::string name, int interval_ms, bool enabled)
 void Timer::set_enabled(bool enabled) {
     if (enabled == m_enabled) return;
     m_enabled = enabled;
-    m_form.app().record(m_name, Property::Enabled);
+    m_form.app().record(m_form.name() + "." + m_name, Property::Enabled);
     if (m_peer != nullptr) m_peer->update(Property::Enabled);
 }
 

@@ -104,15 +104,6 @@ private:
     Sjis m_caption;
 };
 
-// Which file, in which version, something was read from.
-struct FileStamp {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = -1;
-    std::int64_t modified_ns = 0;
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
-
 // Shows a picture at its own size from the top-left corner, cut off at its edges.
 class PictureBox final : public Control {
 public:
@@ -121,13 +112,19 @@ public:
 
     // Chooses the decoder by the name's extension (without regard to case); the old picture
     // stays until the new one has been decoded completely. Raises the toolkit's messages.
-    // Loading the very file it shows again (the mascot of every question) keeps the decoded
+    // Loading the same bytes it shows again (the mascot of every question) keeps the decoded
     // picture instead of decoding it once more.
     void load_from_file(const std::string& native_path);
 
 private:
+    struct Source {
+        std::size_t size = 0;
+        std::size_t hash = 0;
+        media::PictureFormat format{};
+        friend bool operator==(const Source&, const Source&) = default;
+    };
     std::shared_ptr<const media::Picture> m_picture;
-    FileStamp m_source;
+    Source m_source;
 };
 
 class ListBox final : public Control {

@@ -17,12 +17,12 @@ TEST_F(SmokeTest, LoadRevealNextAndFinish) {
     EXPECT_EQ(U(f().Edit2.text()), "2");
     EXPECT_EQ(U(f().Edit3.text()), "1");
     EXPECT_THAT(lines(f().Memo1), ElementsAre("もんだい1"));
-    f().Button1.user_click();
+    driver.click(f().Button1);
     EXPECT_THAT(lines(f().Memo2), ElementsAre("こたえ1", "「つぎをやる」をクリックしてください。"));
     EXPECT_EQ(U(f().Button1.caption()), "つぎをやる");
-    f().Button1.user_click();
+    driver.click(f().Button1);
     EXPECT_THAT(lines(f().Memo1), ElementsAre("もんだい2"));
-    f().Button1.user_click();
+    driver.click(f().Button1);
     EXPECT_THAT(lines(f().Memo2), ElementsAre("こたえ2", "これで、おしまいです"));
     EXPECT_EQ(U(f().Button1.caption()), "はじめからやる");
     EXPECT_TRUE(errors().empty());

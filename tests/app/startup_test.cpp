@@ -189,7 +189,7 @@ TEST_F(StartupTest, StartFolderAtTheRootDoublesItsSeparator) {
     EXPECT_EQ(p().StartFolder, "//");
     // No media files there: the mascot's message names the doubled path.
     EXPECT_THAT(errors(), ElementsAre("ﾌｧｲﾙ //mascot.bmp は開けません."));
-    f().BitBtn1.user_click();
+    driver.click(f().BitBtn1);
     ASSERT_EQ(driver.help_calls.size(), 1u);
     EXPECT_EQ(driver.help_calls[0].file, "//soranika.HLP");
 }
@@ -213,7 +213,7 @@ TEST_F(StartupTest, SettingsWindowScalesItsClientAreaToTheScreen) {
 
 TEST_F(StartupTest, QuitButtonEndsTheProgramAndAsksHelpToQuit) {
     start();
-    f().Button3.user_click();
+    driver.click(f().Button3);
     EXPECT_TRUE(p().app.terminated());
     EXPECT_TRUE(driver.quit_requested);
     ASSERT_EQ(driver.help_calls.size(), 1u);
@@ -224,8 +224,8 @@ TEST_F(StartupTest, QuitButtonEndsTheProgramAndAsksHelpToQuit) {
 
 TEST_F(StartupTest, HelpButtonShowsTheContentsOfTheStartFoldersHelpFileEachTime) {
     start();
-    f().BitBtn1.user_click();
-    f().BitBtn1.user_click();
+    driver.click(f().BitBtn1);
+    driver.click(f().BitBtn1);
     ASSERT_EQ(driver.help_calls.size(), 2u);
     for (const auto& call : driver.help_calls) {
         EXPECT_EQ(call.file, p().StartFolder + "soranika.HLP");
@@ -235,7 +235,7 @@ TEST_F(StartupTest, HelpButtonShowsTheContentsOfTheStartFoldersHelpFileEachTime)
     // The help file's name is not checked: the viewer reports a missing file itself.
     EXPECT_TRUE(errors().empty());
 
-    f().Button3.user_click();
+    driver.click(f().Button3);
     ASSERT_EQ(driver.help_calls.size(), 3u);
     EXPECT_EQ(driver.help_calls[2].file, p().StartFolder + "soranika.HLP");
     EXPECT_EQ(driver.help_calls[2].command, toolkit::HelpCommand::Quit);
@@ -244,10 +244,10 @@ TEST_F(StartupTest, HelpButtonShowsTheContentsOfTheStartFoldersHelpFileEachTime)
 TEST_F(StartupTest, MissingSoundFailsItsPlayNamingTheFile) {
     start();
     load(write_numbered_set("set.txt", 2));
-    f().CheckBox1.user_click();
+    driver.click(f().CheckBox1);
     ASSERT_TRUE(errors().empty()) << errors().front();
     fs::remove(start_dir() / "maru1.wav");
-    f().Memo3.user_click(); // the right choice
+    driver.click(f().Memo3); // the right choice
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_THAT(errors()[0], HasSubstr(files::display_path(p().StartFolder + "maru1.wav")));
     // The picture before the sound was shown; what follows the sound was not done.

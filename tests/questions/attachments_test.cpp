@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "media/picture.hpp"
 #include "questions/questions.hpp"
 
 namespace soranika_test {
@@ -13,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
 using text::Sjis;
 
 TEST(IsTextAttachment, LooksAtTheLastThreeBytesOnly) {
@@ -112,14 +116,14 @@ protected:
 
     // Brings the slot's attachment of question 1 on screen; of question 2 with `second`.
     void open_first(const Slot& s) {
-        if (s.answer) f().Button1.user_click();
+        if (s.answer) driver.click(f().Button1);
     }
     void open_second(const Slot& s) {
         if (s.answer) {
-            f().Button1.user_click(); // question 2
-            f().Button1.user_click(); // its answer
+            driver.click(f().Button1); // question 2
+            driver.click(f().Button1); // its answer
         } else {
-            f().Button5.user_click();
+            driver.click(f().Button5);
         }
     }
 
@@ -156,8 +160,9 @@ TEST_F(AttachmentTest, OpensInItsViewerAfterFlagButtonAndWindow) {
             EXPECT_EQ(content(s).picture->width, 81);
         const std::string v = viewer(s).name();
         EXPECT_THAT(around(v + ".Visible", 2, 6),
-                    ElementsAre("Button6.Caption", "Button6.ShowHint", v + ".Visible", v + ".Front",
-                                v + ".Active", s.text ? "ListBox1.Items" : "Image1.Picture"));
+                    ElementsAre("Form1.Button6.Caption", "Form1.Button6.ShowHint", v + ".Visible",
+                                v + ".Front", v + ".Active",
+                                v + (s.text ? ".ListBox1.Items" : ".Image1.Picture")));
         p().app.tracing = false;
         viewer(s).hide();
     }
@@ -191,7 +196,7 @@ TEST_F(AttachmentTest, FailedLoadLeavesFlagButtonAndVisibleViewerWithOldContent)
         p().app.tracing = false;
 
         viewer(s).hide();
-        f().Button6.user_click();
+        driver.click(f().Button6);
         EXPECT_TRUE(viewer(s).visible());
         EXPECT_EQ(content(s), before);
         viewer(s).hide();
@@ -236,9 +241,9 @@ TEST_F(AttachmentTest, EmptyFieldOpensNothingAndLeavesButton6) {
     // Question 1 shows a picture, so Button6 reads "えをだす" before its answer is revealed.
     load(write_set("set.txt", "t", {with(kSlots[0], "pic.bmp")}));
     p().app.tracing = true;
-    f().Button1.user_click();
+    driver.click(f().Button1);
     for (const std::string& entry : p().app.trace) {
-        EXPECT_FALSE(entry.starts_with("Button6.")) << entry;
+        EXPECT_FALSE(entry.starts_with("Form1.Button6.")) << entry;
         EXPECT_FALSE(entry.starts_with("Form3.") || entry.starts_with("Form4.")) << entry;
     }
     EXPECT_EQ(U(f().Button6.caption()), "えをだす");
@@ -257,7 +262,7 @@ TEST_F(AttachmentTest, EmptyFieldOpensNothingAndLeavesButton6) {
 TEST_F(AttachmentTest, Button6ShowsFlaggedViewersInOrderLastOneActive) {
     start();
     auto& v = p().viewers;
-    f().Button6.user_click();
+    driver.click(f().Button6);
     EXPECT_TRUE(p().app.z_order() == std::vector<toolkit::Form*>{p().Form1.get()});
     EXPECT_EQ(p().app.active_form(), p().Form1.get());
 
@@ -266,19 +271,19 @@ TEST_F(AttachmentTest, Button6ShowsFlaggedViewersInOrderLastOneActive) {
     q.question_attachment = "a.doc";
     q.answer_attachment = "pic.bmp";
     load(write_set("set.txt", "t", {q}));
-    f().Button1.user_click();
-    p().Form2->Button1.user_click();
-    p().Form3->user_close();
+    driver.click(f().Button1);
+    driver.click(p().Form2->Button1);
+    driver.close(*p().Form3);
     ASSERT_TRUE(v.QuestionTextOpen && v.AnswerImageOpen);
-    f().Button6.user_click();
+    driver.click(f().Button6);
     EXPECT_THAT(p().app.z_order(), ElementsAre(p().Form1.get(), p().Form2.get(), p().Form3.get()));
     EXPECT_EQ(p().app.active_form(), p().Form3.get());
 
     // All four at once; a viewer only covered by the main window comes to the front as well.
     v = {true, true, true, true};
-    f().Button6.user_click();
-    f().user_activate();
-    f().Button6.user_click();
+    driver.click(f().Button6);
+    driver.activate(f());
+    driver.click(f().Button6);
     EXPECT_THAT(p().app.z_order(), ElementsAre(p().Form1.get(), p().soranika2.get(),
                                                p().Form2.get(), p().Form3.get(), p().Form4.get()));
     EXPECT_EQ(p().app.active_form(), p().Form4.get());
@@ -306,7 +311,7 @@ TEST_F(AttachmentTest, HidingKeepsFlagAndContentAndButton6BringsItBack) {
             EXPECT_EQ(content(s), before);
             EXPECT_EQ(U(f().Button6.caption()), "えをだす");
             p().app.tracing = false;
-            f().Button6.user_click();
+            driver.click(f().Button6);
             EXPECT_TRUE(viewer(s).visible());
             EXPECT_EQ(content(s), before);
             viewer(s).hide();
@@ -325,31 +330,78 @@ TEST_F(AttachmentTest, ViewersKeepTheirContentAcrossQuestions) {
     load(write_set("set.txt", "t", {q1, q2, q3, q4}));
     const auto first = p().soranika2->Image1.picture();
 
-    // Two pictures in a row: the second replaces the first.
-    f().Button5.user_click();
+    // Two pictures in a row: the viewer is hidden and shown again with the second.
+    p().app.tracing = true;
+    driver.click(f().Button5);
+    std::vector<std::string> viewer_changes;
+    for (const auto& entry : p().app.trace)
+        if (entry.starts_with("soranika2.")) viewer_changes.push_back(entry);
+    p().app.tracing = false;
+    EXPECT_THAT(viewer_changes,
+                ElementsAre("soranika2.Visible", "soranika2.Visible", "soranika2.Front",
+                            "soranika2.Active", "soranika2.Image1.Picture"));
     const auto second = p().soranika2->Image1.picture();
     EXPECT_NE(second, first);
 
     // A text after a picture: only the text is flagged, the picture viewer keeps the old one.
-    f().Button5.user_click();
+    driver.click(f().Button5);
     EXPECT_TRUE(p().viewers.QuestionTextOpen);
     EXPECT_FALSE(p().viewers.QuestionImageOpen);
     EXPECT_EQ(p().soranika2->Image1.picture(), second);
     EXPECT_THAT(p().Form2->ListBox1.items(), ElementsAre(S("べつ")));
     p().soranika2->hide();
     p().Form2->hide();
-    f().Button6.user_click();
+    driver.click(f().Button6);
     EXPECT_TRUE(p().Form2->visible());
     EXPECT_FALSE(p().soranika2->visible());
 
     // A question without attachment clears the flags; hidden viewers keep what they held.
-    f().Button5.user_click();
+    driver.click(f().Button5);
     p().Form2->hide();
-    f().Button6.user_click();
+    driver.click(f().Button6);
     EXPECT_FALSE(p().Form2->visible() || p().soranika2->visible());
     EXPECT_EQ(p().soranika2->Image1.picture(), second);
     EXPECT_THAT(p().Form2->ListBox1.items(), ElementsAre(S("べつ")));
     EXPECT_TRUE(errors().empty());
+}
+
+// Overwritten in place with the same size and time: only the bytes tell the new content.
+TEST_F(AttachmentTest, APictureReplacedUnderItsNameShowsItsNewContentOrItsError) {
+    for (const bool broken : {false, true}) {
+        SCOPED_TRACE(broken ? "a broken file" : "another picture");
+        driver.error_boxes.clear();
+        start();
+        const fs::path path = sets_dir() / "pic.bmp";
+        Question q;
+        q.question_attachment = "pic.bmp";
+        load(write_set("set.txt", "t", {q}));
+        const auto shown = p().soranika2->Image1.picture();
+        ASSERT_NE(shown, nullptr);
+
+        std::ifstream in(start_dir() / "maru1.bmp", std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_EQ(bytes.size(), fs::file_size(path));
+        if (broken) bytes.replace(0, 2, "XX");
+        const auto time = fs::last_write_time(path);
+        std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out) << bytes;
+        fs::last_write_time(path, time);
+
+        driver.click(f().Button2); // question 1 again
+        const auto& now = p().soranika2->Image1.picture();
+        if (broken) {
+            EXPECT_EQ(errors().size(), 1u);
+            EXPECT_EQ(now, shown);
+        } else {
+            EXPECT_THAT(errors(), IsEmpty());
+            const media::Picture expected = media::decode_picture(
+                media::PictureFormat::Bmp, bytes, p().soranika2->Image1.bounds().width,
+                p().soranika2->Image1.bounds().height);
+            EXPECT_EQ(now->pixels, expected.pixels);
+            EXPECT_NE(now->pixels, shown->pixels);
+        }
+        program.reset();
+        fs::copy_file(start_dir() / "mascot.bmp", path, fs::copy_options::overwrite_existing);
+    }
 }
 
 TEST_F(AttachmentTest, NamesAreRelativeWindowsPathsFoundWithoutRegardToCase) {
@@ -374,7 +426,6 @@ TEST_F(AttachmentTest, NamesAreRelativeWindowsPathsFoundWithoutRegardToCase) {
             write_file(disk, S("なかみ\r\n"));
         else
             copy_media("mascot.bmp", disk);
-        const auto old_picture = p().soranika2->Image1.picture();
         Question q;
         q.question_attachment = c.field;
         load(write_set("set.txt", "t", {q}));
@@ -385,7 +436,6 @@ TEST_F(AttachmentTest, NamesAreRelativeWindowsPathsFoundWithoutRegardToCase) {
         } else {
             EXPECT_TRUE(p().viewers.QuestionImageOpen);
             ASSERT_NE(p().soranika2->Image1.picture(), nullptr);
-            EXPECT_NE(p().soranika2->Image1.picture(), old_picture);
         }
         fs::remove_all(sets_dir() / disk);
     }
@@ -405,6 +455,12 @@ TEST_F(AttachmentTest, TextDocumentRowsFollowTheLineEnds) {
         {"no final break", "a\r\nb\r\nc", {"a", "b", "c"}},
         {"empty lines inside", "a\r\n\r\nb\n\nc\r\rd", {"a", "", "b", "", "c", "", "d"}},
         {"NUL ends the text", std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
+        {"byte 26 is an ordinary byte",
+         "a\x1a"
+         "b\r\nc\r\n",
+         {"a\x1a"
+          "b",
+          "c"}},
         {"empty file", "", {}},
         {"Shift-JIS bytes unchanged", kanji + "\r\n\x83\x5C\\\r\n", {kanji, "\x83\x5C\\"}},
     };
@@ -415,7 +471,7 @@ TEST_F(AttachmentTest, TextDocumentRowsFollowTheLineEnds) {
         Question q;
         q.answer_attachment = "doc.doc";
         load(write_set("set.txt", "t", {q}));
-        f().Button1.user_click();
+        driver.click(f().Button1);
         EXPECT_THAT(p().Form4->ListBox1.items(), ElementsAreArray(c.rows));
     }
     EXPECT_TRUE(errors().empty());
@@ -436,7 +492,7 @@ TEST_F(AttachmentTest, EveryPictureFormatLoads) {
     };
     start();
     const fs::path data = SORANIKA_TESTDATA_DIR;
-    std::string not_ready;
+    std::string missing;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         if (*c.source == '\0') {
@@ -444,25 +500,19 @@ TEST_F(AttachmentTest, EveryPictureFormatLoads) {
         } else if (fs::exists(data / c.source)) {
             fs::copy_file(data / c.source, sets_dir() / c.field);
         } else {
-            not_ready += std::string(" test data missing: ") + c.source + ";";
+            missing += std::string(" ") + c.source + ";";
             continue;
         }
         driver.error_boxes.clear();
-        const auto old_picture = p().soranika2->Image1.picture();
         Question q;
         q.question_attachment = c.field;
         load(write_set("set.txt", "t", {q}));
-        if (!errors().empty()) {
-            // Some decoders are still being written.
-            not_ready += std::string(" ") + c.field + ": " + errors().front() + ";";
-            continue;
-        }
+        EXPECT_THAT(errors(), IsEmpty());
         const auto& picture = p().soranika2->Image1.picture();
         ASSERT_NE(picture, nullptr);
-        EXPECT_NE(picture, old_picture);
         EXPECT_FALSE(picture->empty());
     }
-    if (!not_ready.empty()) GTEST_SKIP() << "not checked:" << not_ready;
+    if (!missing.empty()) GTEST_SKIP() << "test data missing:" << missing;
 }
 
 } // namespace

@@ -43,7 +43,7 @@ protected:
 
 TEST_F(LoadTest, DialogOffersTextFilesFirstWithoutReadOnlyBoxOrExistenceCheck) {
     start();
-    f().Button4.user_click(); // cancelled
+    driver.click(f().Button4); // cancelled
     ASSERT_EQ(driver.dialogs_shown.size(), 1u);
     const auto& dialog = driver.dialogs_shown[0];
     EXPECT_EQ(U(dialog.filter), "Text files (*.TXT)|*.TXT|All files(*.*)|*.*");
@@ -60,15 +60,17 @@ TEST_F(LoadTest, CancelOnlyTurnsTheAnswerBoxBlueAndHidesTheQuestionViewers) {
     q.question_attachment = "q.bmp";
     q.answer_attachment = "a.bmp";
     load(write_set("set.txt", "たいとる", {q, Question{}}));
-    f().Button1.user_click(); // reveal: the answer viewer shows
+    driver.click(f().Button1); // reveal: the answer viewer shows
     ASSERT_TRUE(errors().empty()) << errors().front();
     ASSERT_TRUE(p().soranika2->visible());
     ASSERT_TRUE(p().Form3->visible());
     const auto memo2 = lines(f().Memo2);
 
+    // The press comes back from the answer viewer to the main window first.
     p().app.tracing = true;
-    f().Button4.user_click();
-    EXPECT_THAT(p().app.trace, ElementsAre("Memo2.FontColor", "soranika2.Visible"));
+    driver.click(f().Button4);
+    EXPECT_THAT(p().app.trace, ElementsAre("Form1.Front", "Form1.Active", "Form1.Button7.Caption",
+                                           "Form1.Memo2.FontColor", "soranika2.Visible"));
     EXPECT_EQ(f().Memo2.font().color, toolkit::colors::blue);
     EXPECT_FALSE(p().soranika2->visible());
     EXPECT_TRUE(p().Form3->visible());
@@ -119,6 +121,10 @@ TEST_F(LoadTest, LinesAndQuestionCountOfTheFile) {
          "T\r\nq\nmore\r\n" + question_lines(1).substr(6),
          1,
          {{{1, 1}, "q\nmore"}, {{1, 2}, "q1f2"}}},
+        {"a NUL byte stays in its field",
+         "T\r\n" + std::string("q\0r", 3) + "\r\n" + question_lines(1).substr(6),
+         1,
+         {{{1, 1}, std::string("q\0r", 3)}, {{1, 2}, "q1f2"}}},
         {"an empty title", "\r\n" + question_lines(1), 1, {{{1, 1}, "q1f1"}}, ""},
     };
     for (const FileCase& c : cases) {
@@ -143,8 +149,8 @@ TEST_F(LoadTest, OneExtraEmptyLineMakesAnEmptyLastQuestionThatCannotBePresented)
     ASSERT_THAT(errors(), IsEmpty());
     EXPECT_EQ(p().quiz.QuestionCount, 3);
     for (int field = 1; field <= 8; ++field) EXPECT_TRUE(cell(3, field).empty());
-    f().Button5.user_click();
-    f().Button5.user_click();
+    driver.click(f().Button5);
+    driver.click(f().Button5);
     EXPECT_THAT(errors(), ElementsAre("'' は整数ではありません."));
     EXPECT_EQ(p().run.CurrentNo, 3);
 }
@@ -156,7 +162,7 @@ TEST_F(LoadTest, MoreThan200QuestionsLoadTheFirst200) {
     EXPECT_EQ(p().quiz.QuestionCount, 200);
     EXPECT_EQ(U(f().Edit2.text()), "200");
     EXPECT_EQ(U(cell(200, 1)), "もんだい200");
-    for (int i = 0; i < 205; ++i) f().Button5.user_click();
+    for (int i = 0; i < 205; ++i) driver.click(f().Button5);
     EXPECT_EQ(p().run.CurrentNo, 200);
     EXPECT_THAT(lines(f().Memo1), ElementsAre("もんだい200"));
 }
@@ -199,13 +205,13 @@ TEST_F(LoadTest, FilesWithoutQuestionsAreRefused) {
 TEST_F(LoadTest, RefusedFileKeepsTheMissesOfTheRunInUse) {
     start();
     load(write_numbered_set("set.txt", 1, "2"));
-    f().CheckBox1.user_click();
-    f().Memo3.user_click(); // wrong
+    driver.click(f().CheckBox1);
+    driver.click(f().Memo3); // wrong
     ASSERT_FALSE(p().run.AllCorrect);
     load(write_file("empty.txt", ""));
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_FALSE(p().run.AllCorrect);
-    f().Memo4.user_click(); // right, and the last question
+    driver.click(f().Memo4); // right, and the last question
     EXPECT_EQ(lines(f().Memo2).back(), "これで、おしまいです");
 }
 
@@ -225,7 +231,7 @@ TEST_F(LoadTest, RefusedFileKeepsThePreviousSetInUse) {
     q.question_attachment = "q.bmp";
     const std::string first = write_set("set.txt", "さいしょ", {q, Question{}});
     load(first);
-    f().Button1.user_click();
+    driver.click(f().Button1);
     ASSERT_THAT(errors(), IsEmpty());
 
     const std::string empty = write_file("other/empty.txt", "");
@@ -239,7 +245,7 @@ TEST_F(LoadTest, RefusedFileKeepsThePreviousSetInUse) {
     EXPECT_EQ(p().run.Phase, run::RunPhase::Answered);
 
     // The run goes on, and question 1's picture is still found beside the set.
-    f().Button2.user_click();
+    driver.click(f().Button2);
     EXPECT_EQ(errors().size(), 1u);
     EXPECT_TRUE(p().soranika2->visible());
     EXPECT_TRUE(p().viewers.QuestionImageOpen);
@@ -252,8 +258,8 @@ protected:
     void expect_open_error(const std::string& path, const char* message) {
         start();
         load(write_numbered_set("set.txt", 2));
-        f().Button1.user_click();
-        f().CheckBox1.user_click();
+        driver.click(f().Button1);
+        driver.click(f().CheckBox1);
         ASSERT_THAT(errors(), IsEmpty());
         const auto memo1 = lines(f().Memo1);
         const auto memo2 = lines(f().Memo2);
@@ -264,7 +270,7 @@ protected:
         EXPECT_THAT(errors(), ElementsAre(message));
         // The box adds the final "."; the trace records the message itself.
         const std::string bare(message, std::strlen(message) - 1);
-        EXPECT_THAT(p().app.trace, ElementsAre("Memo2.FontColor", "ErrorBox " + S(bare)));
+        EXPECT_THAT(p().app.trace, ElementsAre("Form1.Memo2.FontColor", "ErrorBox " + S(bare)));
         EXPECT_EQ(p().quiz.QuizFilePath, path);
         EXPECT_EQ(p().quiz.QuizFolder, fs::path(path).parent_path().string() + "/");
         EXPECT_TRUE(p().quiz.QuizLoaded);
@@ -316,13 +322,13 @@ TEST_F(OpenErrorTest, AfterAFailedFirstLoadTheRunHandlersStayInert) {
     EXPECT_EQ(p().quiz.QuestionCount, 0);
 
     p().app.tracing = true;
-    f().Button1.user_click();
-    f().Button5.user_click();
-    f().Button2.user_click();
-    f().Memo3.user_click();
-    f().CheckBox1.user_click();
-    f().Memo4.user_click();
-    EXPECT_THAT(p().app.trace, ElementsAre("CheckBox1.Checked"));
+    driver.click(f().Button1);
+    driver.click(f().Button5);
+    driver.click(f().Button2);
+    driver.click(f().Memo3);
+    driver.click(f().CheckBox1);
+    driver.click(f().Memo4);
+    EXPECT_THAT(p().app.trace, ElementsAre("Form1.CheckBox1.Checked"));
     EXPECT_EQ(errors().size(), 1u);
     EXPECT_EQ(p().run.CurrentNo, 0);
     EXPECT_FALSE(p().run.ThreeChoiceMode);
@@ -347,8 +353,8 @@ TEST_F(LoadTest, FolderOfAPathHoldingSoAndHyouIsItsRealFolder) {
 TEST_F(LoadTest, ShorterSecondSetNeverReachesTheOldRows) {
     start();
     load(write_numbered_set("long.txt", 3));
-    f().Button5.user_click();
-    f().Button5.user_click();
+    driver.click(f().Button5);
+    driver.click(f().Button5);
     load(write_numbered_set("short.txt", 1));
     ASSERT_THAT(errors(), IsEmpty());
     EXPECT_EQ(U(f().Edit2.text()), "1");
@@ -356,11 +362,11 @@ TEST_F(LoadTest, ShorterSecondSetNeverReachesTheOldRows) {
     // The rows past the new count keep the first set's text but are never shown.
     EXPECT_EQ(U(cell(2, 1)), "もんだい2");
     for (int i = 0; i < 3; ++i) {
-        f().Button5.user_click();
+        driver.click(f().Button5);
         EXPECT_EQ(p().run.CurrentNo, 1);
         EXPECT_THAT(lines(f().Memo1), ElementsAre("もんだい1"));
     }
-    f().Button1.user_click();
+    driver.click(f().Button1);
     EXPECT_EQ(p().run.Phase, run::RunPhase::Finished);
     EXPECT_THAT(lines(f().Memo2), ElementsAre("こたえ1", "これで、おしまいです"));
 }
@@ -368,7 +374,7 @@ TEST_F(LoadTest, ShorterSecondSetNeverReachesTheOldRows) {
 TEST_F(LoadTest, LoadingInThreeChoiceModeSwitchesTheModeOff) {
     start();
     load(write_numbered_set("first.txt", 2));
-    f().CheckBox1.user_click();
+    driver.click(f().CheckBox1);
     ASSERT_TRUE(p().run.ThreeChoiceMode);
     std::vector<Question> questions(1);
     questions[0].choice1 = "あ";

@@ -4,8 +4,10 @@
 namespace soranika_test {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 class ChoicesTest : public RunTest {};
 
@@ -58,13 +60,12 @@ TEST_F(ChoicesTest, CheckingWhileAnsweredKeepsTheAnswerViewer) {
     load(write_set("set.txt", "れんしゅう", questions));
     play("R");
     ASSERT_TRUE(p().Form3->visible());
-    const auto mascot = f().Image1.picture();
 
-    play("X");
+    // The mascot is not loaded again: a reload of the same file would keep the same picture.
+    EXPECT_THAT(traced([&] { play("X"); }), Not(Contains("Form1.Image1.Picture")));
     EXPECT_TRUE(p().Form3->visible());
     EXPECT_TRUE(p().viewers.AnswerImageOpen);
     EXPECT_TRUE(U(f().Button6.caption()).empty());
-    EXPECT_EQ(f().Image1.picture(), mascot);
     EXPECT_THAT(errors(), IsEmpty());
 }
 
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(EachPhase, CountdownTest,
 
 TEST_F(ChoicesTest, BeforeTheFirstLoadOnlyTheBoxChanges) {
     start();
-    EXPECT_THAT(traced([&] { play("X"); }), ElementsAre("CheckBox1.Checked"));
+    EXPECT_THAT(traced([&] { play("X"); }), ElementsAre("Form1.CheckBox1.Checked"));
     EXPECT_TRUE(f().CheckBox1.checked());
     EXPECT_FALSE(p().run.ThreeChoiceMode);
     EXPECT_THAT(traced([&] { play("123"); }), IsEmpty());
@@ -135,7 +136,7 @@ TEST_F(ChoicesTest, WithTheModeOffAClickOnlyTurnsTheAnswerBoxBlue) {
     start_with({"1", "1"});
     for (const char* box : {"1", "2", "3"}) {
         f().Memo2.set_font_color(toolkit::colors::navy); // so that the change shows
-        EXPECT_THAT(traced([&] { play(box); }), ElementsAre("Memo2.FontColor")) << box;
+        EXPECT_THAT(traced([&] { play(box); }), ElementsAre("Form1.Memo2.FontColor")) << box;
         EXPECT_EQ(f().Memo2.font().color, toolkit::colors::blue);
     }
     EXPECT_THAT(memo2(), ElementsAre(kThink));
@@ -156,8 +157,8 @@ TEST_P(WrongTest, SaysSoAndLeavesTheQuestionAndTheCountdown) {
     play("PX");
     driver.tick(f().Timer1, 2);
     const auto trace = traced([&] { play(std::string(1, c.box)); });
-    EXPECT_THAT(trace, ElementsAre("Memo2.FontColor", "Memo2.Text", "Memo2.Text", "Memo2.Text",
-                                   "Image1.Picture"));
+    EXPECT_THAT(trace, ElementsAre("Form1.Memo2.FontColor", "Form1.Memo2.Text", "Form1.Memo2.Text",
+                                   "Form1.Memo2.Text", "Form1.Image1.Picture"));
     EXPECT_THAT(memo2(), ElementsAre(kWrong, " ", kClickChoice));
     EXPECT_EQ(f().Memo2.font().color, toolkit::colors::blue);
     EXPECT_TRUE(shows("batu1.bmp"));
@@ -193,8 +194,9 @@ TEST_P(RightTest, ShowsTheAnswerInRedAndWaitsForTheNext) {
     driver.tick(f().Timer1, 2);
     const auto trace = traced([&] { play(std::to_string(box)); });
     EXPECT_THAT(trace,
-                ElementsAre("Memo2.FontColor", "Timer1.Enabled", "Memo2.FontColor", "Memo2.Text",
-                            "Memo2.Text", "Image1.Picture", "Memo2.Text", "Button1.Caption"));
+                ElementsAre("Form1.Memo2.FontColor", "Form1.Timer1.Enabled",
+                            "Form1.Memo2.FontColor", "Form1.Memo2.Text", "Form1.Memo2.Text",
+                            "Form1.Image1.Picture", "Form1.Memo2.Text", "Form1.Button1.Caption"));
     EXPECT_THAT(memo2(), ElementsAre("こたえ1", kRight, kClickNext));
     EXPECT_EQ(f().Memo2.font().color, toolkit::colors::red);
     EXPECT_TRUE(shows("maru1.bmp"));
@@ -232,14 +234,27 @@ TEST_F(ChoicesTest, WithoutARightChoiceEveryBoxShowsTheAnswerPlainly) {
     for (int box = 1; box <= 3; ++box) {
         SCOPED_TRACE("box " + std::to_string(box));
         if (box > 1) play("R");
-        const auto mascot = f().Image1.picture();
-        play(std::to_string(box));
+        const auto trace = traced([&] { play(std::to_string(box)); });
         const std::string answer = "こたえ" + std::to_string(box);
         EXPECT_THAT(memo2(), ElementsAre(answer, box < 3 ? kClickNext : kAllCorrectEnd));
         EXPECT_EQ(f().Memo2.font().color, toolkit::colors::blue);
-        EXPECT_EQ(f().Image1.picture(), mascot);
+        EXPECT_THAT(trace, Not(Contains("Form1.Image1.Picture")));
         EXPECT_TRUE(f().MediaPlayer1.file_name().empty()); // nothing played
     }
+    EXPECT_THAT(errors(), IsEmpty());
+}
+
+TEST_F(ChoicesTest, WithoutARightChoiceAClickAfterTheEndShowsTheLastAnswerAgain) {
+    start_with({"0"});
+    play("X1");
+    ASSERT_EQ(p().run.Phase, RunPhase::Finished);
+    play("3");
+    EXPECT_THAT(memo2(), ElementsAre("こたえ1", kAllCorrectEnd));
+    EXPECT_EQ(f().Memo2.font().color, toolkit::colors::blue);
+    EXPECT_EQ(p().run.Phase, RunPhase::Finished);
+    EXPECT_EQ(p().run.CurrentNo, 1);
+    EXPECT_TRUE(p().run.AllCorrect);
+    EXPECT_TRUE(f().MediaPlayer1.file_name().empty());
     EXPECT_THAT(errors(), IsEmpty());
 }
 

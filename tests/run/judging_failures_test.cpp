@@ -27,7 +27,7 @@ TEST_F(JudgingFailureTest, UnconvertibleField6WhenCheckedLeavesTheModeOff) {
     ASSERT_THAT(shown, ElementsAre("", "えらび1の2", "えらび1の3"));
 
     const auto trace = traced([&] { play("X"); });
-    EXPECT_THAT(trace, ElementsAre("CheckBox1.Checked", "Memo2.FontColor",
+    EXPECT_THAT(trace, ElementsAre("Form1.CheckBox1.Checked", "Form1.Memo2.FontColor",
                                    "ErrorBox " + S("'x' は整数ではありません")));
     EXPECT_TRUE(f().CheckBox1.checked());
     EXPECT_FALSE(p().run.ThreeChoiceMode);
@@ -56,7 +56,7 @@ TEST_F(JudgingFailureTest, MissingWrongSoundComesAfterThePicture) {
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_THAT(errors().front(), HasSubstr("batu1.wav"));
     ASSERT_GE(trace.size(), 2u);
-    EXPECT_EQ(trace[trace.size() - 2], "Image1.Picture");
+    EXPECT_EQ(trace[trace.size() - 2], "Form1.Image1.Picture");
     EXPECT_TRUE(shows("batu1.bmp"));
     EXPECT_FALSE(p().run.AllCorrect);
 }

@@ -23,7 +23,7 @@ protected:
     void press_button1_through(const std::vector<Expected>& steps) {
         for (std::size_t i = 0; i < steps.size(); ++i) {
             SCOPED_TRACE("press " + std::to_string(i + 1));
-            f().Button1.user_click();
+            driver.click(f().Button1);
             const Expected& e = steps[i];
             EXPECT_EQ(p().run.CurrentNo, e.no);
             EXPECT_EQ(p().run.Phase, e.phase);
@@ -79,7 +79,7 @@ TEST_P(MoveTest, PresentsTheQuestionWithItsAnswerHidden) {
     EXPECT_THAT(memo2(), ElementsAre(kThink));
     EXPECT_EQ(U(f().Button1.caption()), kSeeAnswer);
     // Moving never ends a run: the next press reveals the question now on screen.
-    f().Button1.user_click();
+    driver.click(f().Button1);
     EXPECT_EQ(memo2().front(), "こたえ" + std::to_string(c.no));
     EXPECT_THAT(errors(), IsEmpty());
 }
@@ -195,14 +195,16 @@ TEST_F(NavigationTest, MissingAnswerAttachmentLeavesTheRevealHalfDone) {
     start_with_set(questions);
     time_attack_on();
     play("P");
-    driver.tick(f().Timer1, 2);
 
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE("attempt " + std::to_string(attempt));
+        // Back from the answer viewer (the count starts again), two seconds pass.
+        driver.activate(f());
+        driver.tick(f().Timer1, 2);
         const auto trace = traced([&] { play("R"); });
         ASSERT_EQ(errors().size(), static_cast<std::size_t>(attempt));
         EXPECT_THAT(errors().back(), HasSubstr("nai.bmp"));
-        EXPECT_THAT(trace, ::testing::Not(::testing::Contains("Timer1.Enabled")));
+        EXPECT_THAT(trace, ::testing::Not(::testing::Contains("Form1.Timer1.Enabled")));
         EXPECT_EQ(trace.back().rfind("ErrorBox ", 0), 0u);
         EXPECT_THAT(memo2(), ElementsAre("こたえ1"));
         EXPECT_TRUE(p().Form3->visible());

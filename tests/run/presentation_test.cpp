@@ -47,7 +47,6 @@ protected:
         write_pictures();
         load(write_set("run.txt", "ためし", questions));
     }
-    void time_attack_on() { p().Form5->RadioGroup1.user_select(1); }
 
     // Everything a presentation writes, as text, so that a whole state compares at once and a
     // difference reads plainly. The two prompts read as <think first> and <click a choice>.
@@ -143,13 +142,16 @@ TEST_F(PresentationTest, LoadPresentsQuestionOneInItsOwnOrder) {
     load(path);
     expect_no_errors();
     EXPECT_THAT(p().app.trace,
-                ElementsAre("Memo2.FontColor", "Edit1.Text", "Edit2.Text", "Edit3.Text",
-                            "Memo1.Text", "Button7.Caption", "Memo3.Text", "Memo4.Text",
-                            "Memo5.Text", "Button1.Caption", "Button6.Caption", "Button6.ShowHint",
+                ElementsAre("Form1.Memo2.FontColor", "Form1.Edit1.Text", "Form1.Edit2.Text",
+                            "Form1.Edit3.Text", "Form1.Memo1.Text", "Form1.Button7.Caption",
+                            "Form1.Memo3.Text", "Form1.Memo4.Text", "Form1.Memo5.Text",
+                            "Form1.Button1.Caption", "Form1.Button6.Caption",
+                            "Form1.Button6.ShowHint",
                             // the question's picture: flag, Button6, the window, then the file
-                            "Button6.Caption", "Button6.ShowHint", "soranika2.Visible",
-                            "soranika2.Front", "soranika2.Active", "Image1.Picture", "Memo2.Text",
-                            "Image1.Picture", "Timer1.Enabled", "Button7.Caption"));
+                            "Form1.Button6.Caption", "Form1.Button6.ShowHint", "soranika2.Visible",
+                            "soranika2.Front", "soranika2.Active", "soranika2.Image1.Picture",
+                            "Form1.Memo2.Text", "Form1.Image1.Picture", "Form1.Timer1.Enabled",
+                            "Form1.Button7.Caption"));
     const State s = state();
     EXPECT_EQ(s, with(s, "Edit3=1; Memo1=もんだい1; Memo2=<think first>; Memo3=; Memo4=; Memo5=; "
                          "Button1=せいかいを見る; Button6=えをだす +hint; Phase=Asking; "
@@ -176,8 +178,8 @@ protected:
         start();
         time_attack_on();
         load_questions({numbered(1, "", "", "3"), numbered(2)});
-        f().CheckBox1.user_click();
-        f().Button1.user_click();
+        driver.click(f().CheckBox1);
+        driver.click(f().Button1);
         expect_no_errors();
     }
 };
@@ -199,7 +201,7 @@ TEST_F(LoadFailureTest, MissingQuestionPictureStopsAfterTheViewerShows) {
     EXPECT_EQ(U(f().Edit1.text()), "にばん");
 
     // The question stands in Asking: the reveal button shows its answer.
-    f().Button1.user_click();
+    driver.click(f().Button1);
     EXPECT_EQ(lines(f().Memo2).front(), "こたえ1");
 }
 
@@ -227,8 +229,9 @@ TEST_F(LoadFailureTest, MissingMascotLeavesOnlyTheMascotAndLaterStepsUndone) {
 // ---- the variants of a running set -------------------------------------------------------
 
 // Question 1 has an answer picture, question 2 a question picture. The run stands after the
-// answer of question 1 with time attack on: the count showed "8" when the reveal stopped it,
-// three-choice mode went on and off again, so Memo4 and Memo5 still show question 1's choices.
+// answer of question 1 with time attack on, back in the main window: the count showed "8" when
+// the reveal stopped it, and the return put the label back; three-choice mode went on and off
+// again, so Memo4 and Memo5 still show question 1's choices.
 class RunningSetTest : public PresentationTest {
 protected:
     void prepare_answered() {
@@ -236,16 +239,19 @@ protected:
         time_attack_on();
         load_questions({numbered(1, "", "a1.bmp", "1"), numbered(2, "q2.bmp", "", "2"),
                         numbered(3, "", "", "3")});
-        f().CheckBox1.user_click();
-        f().CheckBox1.user_click();
+        driver.click(f().CheckBox1);
+        driver.click(f().CheckBox1);
         driver.tick(f().Timer1, 2);
-        f().Button1.user_click();
+        driver.click(f().Button1);
+        ASSERT_EQ(U(f().Button7.caption()), "8");
+        driver.activate(f()); // back from the answer viewer: the label replaces the count
         expect_no_errors();
         answered = snapshot();
         ASSERT_EQ(answered,
                   with(answered, "Memo2=こたえ1 / 「つぎをやる」をクリックしてください。; Memo3=; "
-                                 "Memo4=c1-2; Memo5=c1-3; Button7=8; Phase=Answered; CurrentNo=2; "
-                                 "Timer1=off; CountdownHeld=held; visible=Form3; flags=AI"));
+                                 "Memo4=c1-2; Memo5=c1-3; Button7=ﾀｲﾑｱﾀｯｸ; Phase=Answered; "
+                                 "CurrentNo=2; Timer1=off; CountdownHeld=held; visible=Form3; "
+                                 "flags=AI"));
     }
     // Question 2 on screen and waiting, as every successful presentation of it leaves it.
     State question2_asked(State s) {
@@ -262,23 +268,27 @@ TEST_F(RunningSetTest, Button1WhileAnsweredKeepsTheQuestionViewerAndClosesTheAns
     p().soranika2->show(); // still on screen from an earlier question
     const State before = snapshot();
     p().app.tracing = true;
-    f().Button1.user_click();
+    driver.click(f().Button1);
     expect_no_errors();
+    // The press comes back from the viewer first; the viewer is then shown again in front.
     EXPECT_THAT(p().app.trace,
-                ElementsAre("Memo2.FontColor", "Edit3.Text", "Memo1.Text", "Button6.Caption",
-                            "Button6.ShowHint", "Button6.Caption", "Button6.ShowHint",
-                            "soranika2.Front", "Image1.Picture", "Memo3.Text", "Memo4.Text",
-                            "Memo5.Text", "Memo2.Text", "Button1.Caption", "Timer1.Enabled",
-                            "Button7.Caption", "Image1.Picture", "Form3.Visible"));
+                ElementsAre("Form1.Front", "Form1.Active", "Form1.Button7.Caption",
+                            "Form1.Memo2.FontColor", "Form1.Edit3.Text", "Form1.Memo1.Text",
+                            "Form1.Button6.Caption", "Form1.Button6.ShowHint",
+                            "Form1.Button6.Caption", "Form1.Button6.ShowHint", "soranika2.Front",
+                            "soranika2.Active", "soranika2.Image1.Picture", "Form1.Memo3.Text",
+                            "Form1.Memo4.Text", "Form1.Memo5.Text", "Form1.Memo2.Text",
+                            "Form1.Button1.Caption", "Form1.Timer1.Enabled",
+                            "Form1.Button7.Caption", "Form1.Image1.Picture", "Form3.Visible"));
     EXPECT_EQ(state(), with(question2_asked(before), "Memo4=; Memo5=; Button7=10; Timer1=on; "
                                                      "Image1=mascot; visible=soranika2"));
 }
 
 TEST_F(RunningSetTest, Button1ClosesTheQuestionViewerTheNewQuestionDoesNotUse) {
     prepare_answered();
-    f().Button1.user_click(); // question 2, with its picture
-    f().Button1.user_click();
-    f().Button1.user_click(); // question 3, without one
+    driver.click(f().Button1); // question 2, with its picture
+    driver.click(f().Button1);
+    driver.click(f().Button1); // question 3, without one
     expect_no_errors();
     EXPECT_EQ(state().at("visible"), "");
     EXPECT_EQ(state().at("flags"), "");
@@ -286,9 +296,9 @@ TEST_F(RunningSetTest, Button1ClosesTheQuestionViewerTheNewQuestionDoesNotUse) {
 
 TEST_F(RunningSetTest, Button1WhileFinishedStartsAgainAtQuestionOne) {
     prepare_answered();
-    for (int i = 0; i < 4; ++i) f().Button1.user_click();
+    for (int i = 0; i < 4; ++i) driver.click(f().Button1);
     ASSERT_EQ(p().run.Phase, run::RunPhase::Finished);
-    f().Button1.user_click();
+    driver.click(f().Button1);
     expect_no_errors();
     const State s = state();
     EXPECT_EQ(s, with(s, "CurrentNo=1; Edit3=1; Memo1=もんだい1; Phase=Asking; "
@@ -298,8 +308,8 @@ TEST_F(RunningSetTest, Button1WhileFinishedStartsAgainAtQuestionOne) {
 TEST_F(RunningSetTest, Button1FailuresLeaveTheRunAnsweredAndCanBeRepeated) {
     prepare_answered();
     set_field(2, 7, "gone.bmp");
-    f().Button1.user_click();
-    f().Button1.user_click();
+    driver.click(f().Button1);
+    driver.click(f().Button1);
     EXPECT_EQ(errors().size(), 2u);
     // No viewer is closed and the count is not restarted.
     EXPECT_EQ(state(),
@@ -307,7 +317,7 @@ TEST_F(RunningSetTest, Button1FailuresLeaveTheRunAnsweredAndCanBeRepeated) {
 
     set_field(2, 7, "q2.bmp");
     set_field(2, 6, "x");
-    f().Button1.user_click();
+    driver.click(f().Button1);
     EXPECT_EQ(errors().back(), "'x' は整数ではありません.");
     EXPECT_EQ(state(), with(answered, "Edit3=2; Memo1=もんだい2; Memo2=<think first>; Memo4=; "
                                       "Memo5=; visible=soranika2 Form3; flags=QI"));
@@ -315,10 +325,10 @@ TEST_F(RunningSetTest, Button1FailuresLeaveTheRunAnsweredAndCanBeRepeated) {
 
 TEST_F(RunningSetTest, Button1FailureWhileFinishedHasAlreadyGoneBackToQuestionOne) {
     prepare_answered();
-    for (int i = 0; i < 4; ++i) f().Button1.user_click();
+    for (int i = 0; i < 4; ++i) driver.click(f().Button1);
     const State finished = snapshot();
     set_field(1, 6, "x");
-    f().Button1.user_click();
+    driver.click(f().Button1);
     EXPECT_EQ(errors().size(), 1u);
     EXPECT_EQ(state(), with(finished, "Edit3=1; Memo1=もんだい1; Memo2=<think first>; Memo4=; "
                                       "Memo5=; Button6=; CurrentNo=1"));
@@ -327,7 +337,7 @@ TEST_F(RunningSetTest, Button1FailureWhileFinishedHasAlreadyGoneBackToQuestionOn
 
 TEST_F(RunningSetTest, Button5HidesEveryViewerAndKeepsChoicesTwoAndThree) {
     prepare_answered();
-    f().Button5.user_click();
+    driver.click(f().Button5);
     expect_no_errors();
     EXPECT_EQ(state(),
               with(answered,
@@ -338,22 +348,23 @@ TEST_F(RunningSetTest, Button5HidesEveryViewerAndKeepsChoicesTwoAndThree) {
 
 TEST_F(RunningSetTest, Button5InThreeChoiceModeRefillsAllThreeBoxes) {
     prepare_answered();
-    f().CheckBox1.user_click(); // presents question 2 with its choices
+    driver.click(f().CheckBox1); // presents question 2 with its choices
     p().app.tracing = true;
-    f().Button5.user_click();
+    driver.click(f().Button5);
     expect_no_errors();
     std::vector<std::string> memos;
     for (const auto& entry : p().app.trace)
-        if (entry.starts_with("Memo") && entry.ends_with(".Text")) memos.push_back(entry);
-    EXPECT_THAT(memos, ElementsAre("Memo1.Text", "Memo3.Text", "Memo2.Text", "Memo4.Text",
-                                   "Memo5.Text", "Memo3.Text", "Memo4.Text", "Memo5.Text"));
+        if (entry.starts_with("Form1.Memo") && entry.ends_with(".Text")) memos.push_back(entry);
+    EXPECT_THAT(memos, ElementsAre("Form1.Memo1.Text", "Form1.Memo3.Text", "Form1.Memo2.Text",
+                                   "Form1.Memo4.Text", "Form1.Memo5.Text", "Form1.Memo3.Text",
+                                   "Form1.Memo4.Text", "Form1.Memo5.Text"));
     EXPECT_EQ(U(f().Memo3.text()) + U(f().Memo4.text()) + U(f().Memo5.text()), "c3-1c3-2c3-3");
     EXPECT_EQ(U(f().Memo2.text()), kClickAChoice);
 }
 
 TEST_F(RunningSetTest, Button2BringsBackTheQuestionWhoseAnswerIsShownBesideIt) {
     prepare_answered();
-    f().Button2.user_click();
+    driver.click(f().Button2);
     expect_no_errors();
     // The answer viewer stays on screen, but its flag is cleared.
     EXPECT_EQ(
@@ -372,38 +383,52 @@ TEST_F(RunningSetTest, Button5AndButton2FailuresLeaveTheNewQuestionAsking) {
         int field;
         const char* changes;
     };
+    // The press into the main window activates it first, away from the answer viewer: with no
+    // question waiting, that puts the label back on Button7. A failing mascot (field 0) leaves
+    // the hold and the count as they were.
     const Case cases[] = {
-        // Hiding the active answer viewer gives the focus back to the main window, whose
-        // activation puts the label back on Button7 while no question waits.
         {"next, picture", true, 7,
          "Button7=ﾀｲﾑｱﾀｯｸ; Edit3=3; Memo1=もんだい3; CurrentNo=3; Phase=Asking; "
          "visible=soranika2; flags=QI"},
         {"next, number", true, 6,
          "Button7=ﾀｲﾑｱﾀｯｸ; Edit3=3; Memo1=もんだい3; CurrentNo=3; Phase=Asking; visible=; "
          "flags=; Button6=; Memo2=<think first>"},
-        {"back, picture", false, 7, "CurrentNo=1; Phase=Asking; visible=soranika2 Form3; flags=QI"},
+        {"next, mascot", true, 0,
+         "Button7=ﾀｲﾑｱﾀｯｸ; Edit3=3; Memo1=もんだい3; CurrentNo=3; Phase=Asking; visible=; "
+         "flags=; Button6=; Memo2=<think first>; Button1=せいかいを見る; CorrectChoice=3"},
+        {"back, picture", false, 7,
+         "Button7=ﾀｲﾑｱﾀｯｸ; CurrentNo=1; Phase=Asking; visible=soranika2 Form3; flags=QI"},
         {"back, number", false, 6,
-         "CurrentNo=1; Phase=Asking; flags=; Button6=; Memo2=<think first>"},
+         "Button7=ﾀｲﾑｱﾀｯｸ; CurrentNo=1; Phase=Asking; flags=; Button6=; Memo2=<think first>"},
+        {"back, mascot", false, 0,
+         "Button7=ﾀｲﾑｱﾀｯｸ; CurrentNo=1; Phase=Asking; flags=; Button6=; Memo2=<think first>; "
+         "Button1=せいかいを見る; CorrectChoice=1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         driver.error_boxes.clear();
         prepare_answered();
         const int row = c.next ? 3 : 1;
-        set_field(row, c.field, c.field == 7 ? "gone.bmp" : "x");
-        (c.next ? f().Button5 : f().Button2).user_click();
+        if (c.field == 0)
+            fs::remove(start_dir() / "mascot.bmp");
+        else
+            set_field(row, c.field, c.field == 7 ? "gone.bmp" : "x");
+        driver.click(c.next ? f().Button5 : f().Button2);
         EXPECT_EQ(errors().size(), 1u);
         EXPECT_EQ(state(), with(answered, c.changes));
-        f().Button1.user_click();
+        driver.click(f().Button1);
         EXPECT_EQ(lines(f().Memo2).front(), "こたえ" + std::to_string(row));
         program.reset();
+        if (c.field == 0)
+            fs::copy_file(fs::path(SORANIKA_SOURCE_DIR) / "demo" / "mascot.bmp",
+                          start_dir() / "mascot.bmp");
     }
 }
 
 TEST_F(RunningSetTest, Button1WithoutTheMascotHasRestartedTheCountButClosesNoViewer) {
     prepare_answered();
     fs::remove(start_dir() / "mascot.bmp");
-    f().Button1.user_click();
+    driver.click(f().Button1);
     EXPECT_EQ(errors().size(), 1u);
     EXPECT_EQ(state(), with(question2_asked(answered), "Memo4=; Memo5=; Button7=10; Timer1=on; "
                                                        "visible=soranika2 Form3"));
@@ -417,7 +442,7 @@ const char* const kChoicesOfQuestion2 =
 
 TEST_F(RunningSetTest, CheckBox1WhileAnsweredPresentsTheNextQuestionWithItsChoices) {
     prepare_answered();
-    f().CheckBox1.user_click();
+    driver.click(f().CheckBox1);
     expect_no_errors();
     // The mascot stays, and so do the answer viewer and its flag.
     EXPECT_EQ(state(),
@@ -449,7 +474,7 @@ TEST_F(RunningSetTest, CheckBox1FailuresAtTheNumberAndAtThePicture) {
         driver.error_boxes.clear();
         prepare_answered();
         set_field(2, c.field, c.value);
-        f().CheckBox1.user_click();
+        driver.click(f().CheckBox1);
         EXPECT_EQ(errors().size(), 1u);
         EXPECT_EQ(state(), c.expected(answered));
         program.reset();
@@ -467,9 +492,9 @@ protected:
         time_attack_on();
         load_questions({numbered(1, "", "a1.bmp", "1"), numbered(2, "q2.bmp", "", "2"),
                         numbered(3, "", "", "3")});
-        f().CheckBox1.user_click();
-        for (int i = 0; i < reveals; ++i) f().Button1.user_click();
-        f().CheckBox1.user_click();
+        driver.click(f().CheckBox1);
+        for (int i = 0; i < reveals; ++i) driver.click(f().Button1);
+        driver.click(f().CheckBox1);
         expect_no_errors();
         counting = snapshot();
         ASSERT_EQ(counting.at("Timer1"), "on");
@@ -513,6 +538,19 @@ TEST_F(CountdownTest, RunOutFailuresLeaveTheRunAnsweredWithTheCountStopped) {
         EXPECT_EQ(state(), with(expected, c.changes));
         program.reset();
     }
+}
+
+// The mascot is the run-out presentation's last step: everything else is done, and the count
+// stays stopped.
+TEST_F(CountdownTest, RunOutWithoutTheMascotHasPresentedAllElse) {
+    prepare_counting();
+    fs::remove(start_dir() / "mascot.bmp");
+    driver.tick(f().Timer1, 10);
+    driver.tick(f().Timer1, 5);
+    EXPECT_EQ(errors().size(), 1u);
+    EXPECT_EQ(state(), with(question2_asked(counting),
+                            "Memo3=; Memo4=; Memo5=; Timer1=off; SecondsLeft=10; Button7=0; "
+                            "visible=soranika2 Form3"));
 }
 
 TEST_F(CountdownTest, RunOutWhileFinishedStartsAgainAtQuestionOne) {

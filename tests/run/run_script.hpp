@@ -61,35 +61,31 @@ protected:
         for (char gesture : script) {
             switch (gesture) {
             case 'R':
-                f().Button1.user_click();
+                driver.click(f().Button1);
                 break;
             case 'N':
-                f().Button5.user_click();
+                driver.click(f().Button5);
                 break;
             case 'P':
-                f().Button2.user_click();
+                driver.click(f().Button2);
                 break;
             case 'X':
-                f().CheckBox1.user_click();
+                driver.click(f().CheckBox1);
                 break;
             case '1':
-                f().Memo3.user_click();
+                driver.click(f().Memo3);
                 break;
             case '2':
-                f().Memo4.user_click();
+                driver.click(f().Memo4);
                 break;
             case '3':
-                f().Memo5.user_click();
+                driver.click(f().Memo5);
                 break;
             default:
                 FAIL() << "no gesture '" << gesture << "'";
             }
         }
     }
-
-    // Switches the time attack on as the settings window's radio group does; the countdown
-    // starts with the next presentation.
-    void time_attack_on() { p().Form5->RadioGroup1.user_select(1); }
 
     // The changes a gesture makes, in order.
     std::vector<std::string> traced(const std::function<void()>& gesture) {

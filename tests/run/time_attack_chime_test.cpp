@@ -36,21 +36,21 @@ class ChimeTest : public ProgramTest {};
 
 TEST_F(ChimeTest, PlaysOnlyWhenTheRunOutShowsTheRightChoice) {
     start();
-    f().Button7.user_click();
-    p().Form5->RadioGroup1.user_select(1);
-    p().Form5->SpinEdit1.user_type(S("1"));
-    p().Form5->Button1.user_click();
+    driver.click(f().Button7);
+    driver.select(p().Form5->RadioGroup1, 1);
+    driver.type(p().Form5->SpinEdit1, S("1"));
+    driver.click(p().Form5->Button1);
     Question without_right_choice, with_right_choice;
     without_right_choice.correct = "0";
     with_right_choice.correct = "3";
     load(write_set("set.txt", "t", {without_right_choice, with_right_choice, Question{}}));
-    f().CheckBox1.user_click();
+    driver.click(f().CheckBox1);
 
     driver.tick(f().Timer1);
     EXPECT_TRUE(p().run.AllCorrect);
     EXPECT_FALSE(sound_recorded_within(300ms));
 
-    f().Button1.user_click();
+    driver.click(f().Button1);
     driver.tick(f().Timer1);
     EXPECT_FALSE(p().run.AllCorrect);
     EXPECT_TRUE(sound_recorded_within(5s));

@@ -19,11 +19,11 @@ protected:
 
     // Opens the settings window, chooses the time attack with the given seconds and goes back.
     void turn_on(int seconds) {
-        f().Button7.user_click();
-        settings().RadioGroup1.user_select(1);
-        settings().SpinEdit1.user_type(S(std::to_string(seconds)));
-        settings().SpinEdit1.user_leave();
-        settings().Button1.user_click();
+        driver.click(f().Button7);
+        driver.select(settings().RadioGroup1, 1);
+        driver.type(settings().SpinEdit1, S(std::to_string(seconds)));
+        driver.leave(settings().SpinEdit1);
+        driver.click(settings().Button1);
     }
 
     void tick(int count = 1) { driver.tick(f().Timer1, count); }
@@ -79,7 +79,7 @@ TEST_F(TimeAttackTest, TenSecondCountRevealsAtTheTenthTickAndKeepsZero) {
     tick(3);
     EXPECT_EQ(button7(), "0");
     // The next question gets a full count.
-    f().Button1.user_click();
+    driver.click(f().Button1);
     EXPECT_EQ(button7(), "10");
     EXPECT_TRUE(running());
     EXPECT_TRUE(errors().empty());
@@ -106,7 +106,7 @@ TEST_F(TimeAttackTest, RunOutOnTheLastQuestionEndsTheRun) {
     EXPECT_EQ(p().run.Phase, RunPhase::Finished);
     EXPECT_FALSE(running());
     EXPECT_EQ(button7(), "0");
-    f().Button1.user_click();
+    driver.click(f().Button1);
     EXPECT_THAT(lines(f().Memo1), ElementsAre("もんだい1"));
     EXPECT_EQ(button7(), "3");
     EXPECT_TRUE(running());
@@ -114,39 +114,65 @@ TEST_F(TimeAttackTest, RunOutOnTheLastQuestionEndsTheRun) {
 }
 
 TEST_F(TimeAttackTest, ThreeChoiceRunOutShowsTheRightChoice) {
+    for (const int count : {1, 2}) {
+        SCOPED_TRACE(count);
+        start();
+        turn_on(2);
+        load(write_numbered_set("set.txt", count, "2"));
+        driver.click(f().CheckBox1);
+        ASSERT_TRUE(p().run.ThreeChoiceMode);
+        tick(2);
+        EXPECT_THAT(lines(f().Memo2),
+                    ElementsAre("こたえ1", "せいかいは 2 です",
+                                count == 1 ? "これで、おしまいです"
+                                           : "「つぎをやる」をクリックしてください。"));
+        EXPECT_FALSE(running());
+        EXPECT_TRUE(errors().empty());
+        program.reset();
+    }
+}
+
+// The chime comes after the correct-choice line: a missing one leaves the answer on screen and
+// the run's misses counted, but the question still asked. The count stops with its one box.
+TEST_F(TimeAttackTest, MissingChimeLeavesTheAnswerShownAndTheQuestionAsked) {
     start();
     turn_on(2);
-    load(write_numbered_set("set.txt", 1, "2"));
-    f().CheckBox1.user_click();
-    ASSERT_TRUE(p().run.ThreeChoiceMode);
+    load(write_numbered_set("set.txt", 2, "2"));
+    driver.click(f().CheckBox1);
+    fs::remove(start_dir() / "chime.wav");
     tick(2);
-    EXPECT_THAT(lines(f().Memo2),
-                ElementsAre("こたえ1", "せいかいは 2 です", "これで、おしまいです"));
+    tick(3);
+    EXPECT_THAT(errors(), ElementsAre(testing::HasSubstr("chime.wav")));
+    EXPECT_THAT(lines(f().Memo2), ElementsAre("こたえ1", "せいかいは 2 です"));
+    EXPECT_FALSE(p().run.AllCorrect);
+    EXPECT_EQ(p().run.CurrentNo, 1);
+    EXPECT_EQ(p().run.Phase, RunPhase::Asking);
+    EXPECT_EQ(U(f().Button1.caption()), "せいかいを見る");
     EXPECT_FALSE(running());
-    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(button7(), "0");
 }
 
 TEST_F(TimeAttackTest, WrongChoiceLeavesTheCountRunningRightOneStopsIt) {
     start();
     turn_on(10);
     load(write_numbered_set("set.txt", 2, "1"));
-    f().CheckBox1.user_click();
+    driver.click(f().CheckBox1);
     tick(3);
-    f().Memo4.user_click(); // wrong
+    driver.click(f().Memo4); // wrong
     EXPECT_TRUE(running());
     tick();
     EXPECT_EQ(button7(), "6");
-    f().Memo3.user_click(); // right
+    driver.click(f().Memo3); // right
     EXPECT_FALSE(running());
     EXPECT_EQ(button7(), "6");
     EXPECT_EQ(p().countdown.SecondsLeft, 6);
     tick(10);
     EXPECT_EQ(button7(), "6");
     // Switching the box goes on from the kept count; a presentation starts from full.
-    f().CheckBox1.user_click();
+    driver.click(f().CheckBox1);
     EXPECT_EQ(button7(), "6");
     EXPECT_TRUE(running());
-    f().Button1.user_click();
+    driver.click(f().Button1);
     EXPECT_EQ(button7(), "10");
 }
 
@@ -155,10 +181,10 @@ TEST_F(TimeAttackTest, RunOutWhileAnsweredOrFinishedPresentsAndStaysStopped) {
     turn_on(2);
     // Answered: a right choice, then three-choice mode switched off, which starts the count.
     load(write_numbered_set("set.txt", 2, "1"));
-    f().CheckBox1.user_click();
-    f().Memo3.user_click();
+    driver.click(f().CheckBox1);
+    driver.click(f().Memo3);
     ASSERT_EQ(p().run.Phase, RunPhase::Answered);
-    f().CheckBox1.user_click();
+    driver.click(f().CheckBox1);
     ASSERT_TRUE(running());
     tick(2);
     EXPECT_THAT(lines(f().Memo1), ElementsAre("もんだい2"));
@@ -168,9 +194,9 @@ TEST_F(TimeAttackTest, RunOutWhileAnsweredOrFinishedPresentsAndStaysStopped) {
     EXPECT_EQ(button7(), "0");
 
     // Finished: the box switched after the end of the run presents question 1.
-    f().Button1.user_click();
+    driver.click(f().Button1);
     ASSERT_EQ(p().run.Phase, RunPhase::Finished);
-    f().CheckBox1.user_click();
+    driver.click(f().CheckBox1);
     ASSERT_TRUE(running());
     tick(2);
     EXPECT_EQ(p().run.CurrentNo, 1);
@@ -187,19 +213,19 @@ TEST_F(TimeAttackTest, SwitchingInTheOpenSettingsWindow) {
     EXPECT_FALSE(running());
 
     // On, window left open: nothing starts until the main window is active again.
-    f().Button7.user_click();
-    settings().RadioGroup1.user_select(1);
+    driver.click(f().Button7);
+    driver.select(settings().RadioGroup1, 1);
     EXPECT_TRUE(p().countdown.TimeAttackOn);
     EXPECT_FALSE(running());
     EXPECT_EQ(button7(), "ﾀｲﾑｱﾀｯｸ");
-    f().user_activate();
+    driver.activate(f());
     EXPECT_EQ(button7(), "10");
     EXPECT_TRUE(running());
 
     // Off, window left open: the count goes on and can still reveal the answer.
     tick(4);
-    settings().user_activate();
-    settings().RadioGroup1.user_select(0);
+    driver.activate(settings());
+    driver.select(settings().RadioGroup1, 0);
     EXPECT_FALSE(p().countdown.TimeAttackOn);
     EXPECT_TRUE(running());
     EXPECT_THAT(captions_of_ticks(2), ElementsAre("9", "8")); // the handler reset the count
@@ -208,7 +234,7 @@ TEST_F(TimeAttackTest, SwitchingInTheOpenSettingsWindow) {
     EXPECT_FALSE(running());
 
     // Back in the main window the label replaces the "0".
-    f().user_activate();
+    driver.activate(f());
     EXPECT_EQ(button7(), "ﾀｲﾑｱﾀｯｸ");
     EXPECT_TRUE(errors().empty());
 }
@@ -219,25 +245,26 @@ TEST_F(TimeAttackTest, Button7AndTheSecondsBoxWhileCounting) {
     load(write_numbered_set("set.txt", 2));
     tick(3);
     // Opening the window keeps the shown count until the next tick starts again from full.
-    f().Button7.user_click();
+    driver.click(f().Button7);
     EXPECT_EQ(button7(), "7");
     EXPECT_EQ(p().app.active_form(), &settings());
     EXPECT_TRUE(running());
     tick();
     EXPECT_EQ(button7(), "9");
     // A new length takes effect at the next tick.
-    settings().SpinEdit1.user_type(S("5"));
+    driver.type(settings().SpinEdit1, S("5"));
     EXPECT_EQ(p().countdown.SecondsPerQuestion, 5);
     EXPECT_EQ(button7(), "9");
     tick();
     EXPECT_EQ(button7(), "4");
 
-    // With the time attack off, Button7 stops a count that still runs.
-    settings().RadioGroup1.user_select(0);
+    // With the time attack off, the press onto Button7 comes back to the main window first,
+    // which stops the count that still runs and puts the label back.
+    driver.select(settings().RadioGroup1, 0);
     ASSERT_TRUE(running());
-    f().Button7.user_click();
+    driver.click(f().Button7);
     EXPECT_FALSE(running());
-    EXPECT_EQ(button7(), "4");
+    EXPECT_EQ(button7(), "ﾀｲﾑｱﾀｯｸ");
 }
 
 TEST_F(TimeAttackTest, ReturningFromAViewerRestartsTheCountOnce) {
@@ -250,19 +277,19 @@ TEST_F(TimeAttackTest, ReturningFromAViewerRestartsTheCountOnce) {
     ASSERT_EQ(p().app.active_form(), p().soranika2.get());
     tick(4);
     trace_from_here();
-    f().user_activate();
-    EXPECT_EQ(trace_count("Button7.Caption"), 1);
+    driver.activate(f());
+    EXPECT_EQ(trace_count("Form1.Button7.Caption"), 1);
     EXPECT_EQ(button7(), "10");
     EXPECT_TRUE(running());
     // Already active: nothing restarts.
     tick();
-    f().user_activate();
+    driver.activate(f());
     EXPECT_EQ(button7(), "9");
 
     // After the answer a return shows the label and leaves the count stopped.
-    f().Button1.user_click();
-    p().soranika2->user_activate();
-    f().user_activate();
+    driver.click(f().Button1);
+    driver.activate(*p().soranika2);
+    driver.activate(f());
     EXPECT_EQ(button7(), "ﾀｲﾑｱﾀｯｸ");
     EXPECT_FALSE(running());
 }
@@ -270,19 +297,19 @@ TEST_F(TimeAttackTest, ReturningFromAViewerRestartsTheCountOnce) {
 TEST_F(TimeAttackTest, BackButtonActivatesTheMainWindowInsideItsClose) {
     start();
     load(write_numbered_set("set.txt", 2));
-    f().Button7.user_click();
-    settings().RadioGroup1.user_select(1);
+    driver.click(f().Button7);
+    driver.select(settings().RadioGroup1, 1);
     trace_from_here();
-    settings().Button1.user_click();
+    driver.click(settings().Button1);
     EXPECT_FALSE(settings().visible());
-    EXPECT_LT(trace_index("Form5.Visible"), trace_index("Button7.Caption"));
+    EXPECT_LT(trace_index("Form5.Visible"), trace_index("Form1.Button7.Caption"));
     EXPECT_EQ(button7(), "10");
     EXPECT_TRUE(running());
 
     // With the answer on screen the same return shows the label.
-    f().Button1.user_click();
-    f().Button7.user_click();
-    settings().Button1.user_click();
+    driver.click(f().Button1);
+    driver.click(f().Button7);
+    driver.click(settings().Button1);
     EXPECT_EQ(button7(), "ﾀｲﾑｱﾀｯｸ");
     EXPECT_FALSE(running());
 }
@@ -313,7 +340,7 @@ TEST_F(TimeAttackTest, CountRunsOnInsideTheLoadDialog) {
 
     // One tick in the dialog: the new set goes on from where the count had got to.
     driver.answer_dialog(next, [&] { tick(); });
-    f().Button4.user_click();
+    driver.click(f().Button4);
     EXPECT_EQ(button7(), "1");
     EXPECT_TRUE(running());
 
@@ -324,7 +351,7 @@ TEST_F(TimeAttackTest, CountRunsOnInsideTheLoadDialog) {
         tick(3);
         behind = lines(f().Memo2);
     });
-    f().Button4.user_click();
+    driver.click(f().Button4);
     EXPECT_THAT(behind, ElementsAre("こたえ1", "「つぎをやる」をクリックしてください。"));
     EXPECT_THAT(lines(f().Memo1), ElementsAre("もんだい"));
     EXPECT_EQ(button7(), "3");
@@ -333,7 +360,7 @@ TEST_F(TimeAttackTest, CountRunsOnInsideTheLoadDialog) {
     // A cancelled dialog leaves the count running.
     tick();
     driver.answer_dialog(std::nullopt, [&] { tick(); });
-    f().Button4.user_click();
+    driver.click(f().Button4);
     EXPECT_EQ(button7(), "1");
     EXPECT_TRUE(running());
     EXPECT_TRUE(errors().empty());
@@ -370,7 +397,7 @@ TEST_F(TimeAttackTest, RunOutBehindAnErrorBoxActivatesNothing) {
         tick();
     });
     trace_from_here();
-    f().Button5.user_click();
+    driver.click(f().Button5);
     ASSERT_THAT(errors(), ElementsAre(testing::HasSubstr("missing.bmp")));
     EXPECT_EQ(trace_count("Form1.Active"), 0);
     EXPECT_FALSE(p().soranika2->visible());
@@ -379,7 +406,7 @@ TEST_F(TimeAttackTest, RunOutBehindAnErrorBoxActivatesNothing) {
     EXPECT_EQ(p().run.Phase, RunPhase::Answered);
     EXPECT_EQ(p().app.active_form(), p().soranika2.get());
 
-    p().Form1->user_activate();
+    driver.activate(*p().Form1);
     EXPECT_EQ(p().app.active_form(), p().Form1.get());
     EXPECT_EQ(button7(), "ﾀｲﾑｱﾀｯｸ");
 }
@@ -397,18 +424,18 @@ TEST_F(TimeAttackTest, SecondsBoxValues) {
         {"5000", 900, true, "900"}, {"-3", 1, true, "1"},          {"$1F", 31, true, "$1F"},
     };
     start();
-    f().Button7.user_click();
-    settings().RadioGroup1.user_select(1);
+    driver.click(f().Button7);
+    driver.select(settings().RadioGroup1, 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        f().Button7.user_click();
-        settings().SpinEdit1.user_type(S("7"));
-        settings().SpinEdit1.user_type(S(c.typed));
+        driver.click(f().Button7);
+        driver.type(settings().SpinEdit1, S("7"));
+        driver.type(settings().SpinEdit1, S(c.typed));
         if (c.leave) {
-            settings().SpinEdit1.user_leave();
-            settings().Button1.user_click();
+            driver.leave(settings().SpinEdit1);
+            driver.click(settings().Button1);
         } else {
-            settings().user_close();
+            driver.close(settings());
         }
         EXPECT_FALSE(settings().visible());
         EXPECT_EQ(p().countdown.SecondsPerQuestion, c.seconds);
@@ -416,13 +443,14 @@ TEST_F(TimeAttackTest, SecondsBoxValues) {
         EXPECT_EQ(U(settings().SpinEdit1.text()), c.text_after);
     }
     // The arrows keep 1 to 900.
-    settings().SpinEdit1.user_type(S("900"));
-    settings().SpinEdit1.user_step(1);
+    driver.click(f().Button7);
+    driver.type(settings().SpinEdit1, S("900"));
+    driver.step(settings().SpinEdit1, 1);
     EXPECT_EQ(p().countdown.SecondsPerQuestion, 900);
-    settings().SpinEdit1.user_type(S("0"));
-    settings().SpinEdit1.user_step(-1);
+    driver.type(settings().SpinEdit1, S("0"));
+    driver.step(settings().SpinEdit1, -1);
     EXPECT_EQ(p().countdown.SecondsPerQuestion, 1);
-    settings().SpinEdit1.user_step(1);
+    driver.step(settings().SpinEdit1, 1);
     EXPECT_EQ(p().countdown.SecondsPerQuestion, 2);
 }
 
@@ -434,17 +462,17 @@ TEST_F(TimeAttackTest, CountsBelowOneKeptByTheCloseBoxRunOutAtTheFirstTick) {
     for (const Case c : {Case{"0", "-1"}, Case{"-2147483648", "-2147483648"}}) {
         SCOPED_TRACE(c.seconds);
         start();
-        f().Button7.user_click();
-        settings().RadioGroup1.user_select(1);
-        settings().SpinEdit1.user_type(S(c.seconds));
-        settings().user_close();
+        driver.click(f().Button7);
+        driver.select(settings().RadioGroup1, 1);
+        driver.type(settings().SpinEdit1, S(c.seconds));
+        driver.close(settings());
         load(write_numbered_set("set.txt", 2));
         EXPECT_EQ(button7(), c.seconds);
         tick();
         EXPECT_EQ(button7(), c.after_tick);
         EXPECT_EQ(lines(f().Memo2).front(), "こたえ1");
         EXPECT_FALSE(running());
-        f().Button1.user_click();
+        driver.click(f().Button1);
         EXPECT_EQ(button7(), c.seconds);
         program.reset();
     }
@@ -460,7 +488,7 @@ TEST_F(TimeAttackTest, FailedRunOutGivesOneErrorBoxAndStopsTheCount) {
     tick(2);
     tick(5);
     EXPECT_THAT(errors(), ElementsAre(testing::HasSubstr("missing.bmp")));
-    EXPECT_LT(trace_index("Timer1.Enabled"),
+    EXPECT_LT(trace_index("Form1.Timer1.Enabled"),
               trace_index("ErrorBox " + S("ﾌｧｲﾙ ") + (sets_dir() / "missing.bmp").string() +
                           S(" は開けません")));
     EXPECT_FALSE(running());

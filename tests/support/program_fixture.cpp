@@ -77,7 +77,13 @@ std::string ProgramTest::write_numbered_set(const std::string& name, int n,
 
 void ProgramTest::load(const std::string& path) {
     driver.answer_dialog(path);
-    f().Button4.user_click();
+    driver.click(f().Button4);
+}
+
+void ProgramTest::time_attack_on() {
+    driver.click(f().Button7);
+    driver.select(p().Form5->RadioGroup1, 1);
+    driver.close(*p().Form5);
 }
 
 std::vector<std::string> ProgramTest::lines(const toolkit::Memo& memo) {

@@ -47,6 +47,9 @@ protected:
 
     // Chooses the file in the load's dialog and clicks "もんだいえらび".
     void load(const std::string& path);
+    // Switches the time attack on as a child does: "ﾀｲﾑｱﾀｯｸ" opens the settings window, its
+    // radio group chooses the countdown, and the title bar's close box hides the window.
+    void time_attack_on();
 
     static text::Sjis S(const std::string& utf8) { return text::sjis(utf8); }
     static std::string U(const text::Sjis& sjis) { return text::to_utf8(sjis); }

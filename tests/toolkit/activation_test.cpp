@@ -114,17 +114,57 @@ TEST_F(Activation, NextInLineIsAnotherSecondaryForm) {
 
 TEST_F(Activation, ClickIntoTheMainFormFromAnotherOfOurFormsRunsItsHandler) {
     second.show();
-    Driver::activate(main);
+    driver.activate(main);
     EXPECT_EQ(log, std::vector<std::string>{"activate"});
     EXPECT_EQ(app.active_form(), &main);
     EXPECT_EQ(app.z_order(), (std::vector<Form*>{&second, &main}));
     EXPECT_TRUE(second.visible());
 }
 
+// As on the screen: a press onto a control of a form that is not active activates the form
+// first, so the main form's handler runs before the control's. The program's own click does
+// not activate anything.
+TEST_F(Activation, APressIntoAnotherFormActivatesItBeforeTheControlHandlesIt) {
+    toolkit::Button button{main, nullptr, {.name = "Button1"}};
+    button.on_click = [&] { log.push_back("click"); };
+    second.show();
+    driver.click(button);
+    driver.click(button); // already active
+    EXPECT_EQ(log, (std::vector<std::string>{"activate", "click", "click"}));
+
+    second.show();
+    log.clear();
+    Driver::click_by_program(button);
+    EXPECT_EQ(log, std::vector<std::string>{"click"});
+    EXPECT_EQ(app.active_form(), &second);
+    EXPECT_EQ(driver.refused, 0);
+}
+
+TEST_F(Activation, GesturesIntoOurFormsAreRefusedWhileABoxIsOpenOrTheFormIsHidden) {
+    toolkit::Button button{main, nullptr, {.name = "Button1"}};
+    toolkit::Button hide{third, nullptr, {.name = "Button1"}};
+    button.on_click = [&] { log.push_back("click"); };
+    second.show();
+    driver.while_next_error_box([&] {
+        driver.click(button);
+        driver.activate(main);
+        driver.close(second);
+    });
+    app.dispatch([] { throw Error(sjis("x")); });
+    EXPECT_EQ(driver.refused, 3);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(second.visible());
+    EXPECT_EQ(app.active_form(), &second);
+
+    driver.click(hide); // a hidden form takes no press
+    EXPECT_EQ(driver.refused, 4);
+    EXPECT_EQ(app.active_form(), &second);
+}
+
 TEST_F(Activation, AnErrorOfAUserActivationBecomesAnErrorBox) {
     main.on_activate = [] { throw Error(sjis("ﾀｲﾏｰを取得できません")); };
     second.show();
-    EXPECT_NO_THROW(Driver::activate(main));
+    EXPECT_NO_THROW(driver.activate(main));
     EXPECT_EQ(driver.error_texts_utf8(), std::vector<std::string>{"ﾀｲﾏｰを取得できません."});
     EXPECT_EQ(app.active_form(), &main);
 }
@@ -132,11 +172,11 @@ TEST_F(Activation, AnErrorOfAUserActivationBecomesAnErrorBox) {
 TEST_F(Activation, ActivatingTheFormThatIsAlreadyActiveRunsNothing) {
     // The program coming back from another program, or a file dialog or error box closing,
     // hands the focus back to the form that had it.
-    Driver::activate(main);
+    driver.activate(main);
     EXPECT_TRUE(log.empty());
 
     second.show();
-    Driver::activate(second);
+    driver.activate(second);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(app.active_form(), &second);
 }
@@ -146,7 +186,7 @@ TEST_F(Activation, ActivatingASecondaryFormRunsNoHandler) {
     third.show();
     int runs = 0;
     second.on_activate = [&] { ++runs; };
-    Driver::activate(second);
+    driver.activate(second);
     EXPECT_EQ(app.active_form(), &second);
     EXPECT_EQ(runs, 0);
     EXPECT_TRUE(log.empty());
@@ -229,7 +269,7 @@ TEST_F(Activation, BehindAModalBoxShowingAndHidingActivateNothing) {
         EXPECT_EQ(app.active_form(), &second); // the owner, although hidden meanwhile
 
         // Coming back to the main form is a return from the form that was active.
-        Driver::activate(main);
+        driver.activate(main);
         EXPECT_EQ(log, std::vector<std::string>{"activate"});
         third.hide();
     }
@@ -241,7 +281,7 @@ TEST_F(Activation, ZOrderFollowsShowsAndHides) {
     second.hide();
     EXPECT_EQ(app.z_order(), (std::vector<Form*>{&main, &third}));
     second.show();
-    Driver::activate(main);
+    driver.activate(main);
     EXPECT_EQ(app.z_order(), (std::vector<Form*>{&third, &second, &main}));
     third.show();
     EXPECT_EQ(app.z_order(), (std::vector<Form*>{&second, &main, &third}));

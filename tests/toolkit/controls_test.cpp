@@ -27,7 +27,7 @@ TEST_F(Controls, EnablingAnEnabledTimerChangesNothing) {
 
     timer.set_enabled(false);
     timer.set_enabled(false);
-    EXPECT_EQ(app.trace, std::vector<std::string>{"Timer1.Enabled"});
+    EXPECT_EQ(app.trace, std::vector<std::string>{"Form1.Timer1.Enabled"});
 }
 
 TEST_F(Controls, ATickDoesNothingWhileTheTimerIsDisabled) {
@@ -39,40 +39,57 @@ TEST_F(Controls, ATickDoesNothingWhileTheTimerIsDisabled) {
     EXPECT_EQ(ticks, 2);
 }
 
+// Ticks arrive behind a modal box, which the model knows to be open: no form is active, a
+// press into ours is refused, and the dialog has not returned its choice yet.
 TEST_F(Controls, TicksReachTheHandlerWhileAnErrorBoxIsOpen) {
-    timer.on_timer = [&] { log.push_back("tick"); };
+    timer.on_timer = [&] { log.push_back(app.modal() ? "tick behind the box" : "tick"); };
     button.on_click = [&] {
         log.push_back("click");
         throw Error("boom");
     };
     driver.while_next_error_box([&] {
-        log.push_back("box open");
+        log.push_back(std::to_string(driver.error_boxes.size()) + " box open");
         Driver::tick(timer, 2);
+        driver.click(button);
     });
-    button.user_click();
-    EXPECT_EQ(log, (std::vector<std::string>{"click", "box open", "tick", "tick"}));
+    driver.click(button);
+    Driver::tick(timer);
+    EXPECT_EQ(log, (std::vector<std::string>{"click", "1 box open", "tick behind the box",
+                                             "tick behind the box", "tick"}));
+    EXPECT_EQ(driver.refused, 1);
 }
 
 TEST_F(Controls, ATickFailingWhileAnErrorBoxIsOpenOpensAnotherBox) {
     timer.on_timer = [] { throw Error("tick"); };
     button.on_click = [] { throw Error("click"); };
     driver.while_next_error_box([&] { Driver::tick(timer); });
-    button.user_click();
+    driver.click(button);
     EXPECT_EQ(driver.error_texts_utf8(), (std::vector<std::string>{"click.", "tick."}));
+    EXPECT_FALSE(app.modal());
+    EXPECT_EQ(app.active_form(), &main);
 }
 
 TEST_F(Controls, TicksReachTheHandlerWhileTheFileDialogIsOpen) {
     toolkit::OpenDialog dialog{main, "OpenDialog1"};
-    timer.on_timer = [&] { log.push_back("tick"); };
+    timer.on_timer = [&] {
+        log.push_back(std::string(app.modal() ? "tick behind the dialog" : "tick") + " after " +
+                      (dialog.file_name.empty() ? "nothing" : dialog.file_name));
+    };
     button.on_click = [&] {
         log.push_back(dialog.execute() ? "chosen " + dialog.file_name : "cancelled");
     };
-    driver.answer_dialog("/sets/kanji.txt", [&] { Driver::tick(timer, 3); });
-    button.user_click();
+    driver.answer_dialog("/sets/kanji.txt", [&] {
+        Driver::tick(timer, 2);
+        driver.click(button); // refused: the dialog has the focus
+    });
+    driver.click(button);
     driver.answer_dialog(std::nullopt, [&] { Driver::tick(timer); });
-    button.user_click();
-    EXPECT_EQ(log, (std::vector<std::string>{"tick", "tick", "tick", "chosen /sets/kanji.txt",
-                                             "tick", "cancelled"}));
+    driver.click(button);
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "tick behind the dialog after nothing",
+                       "tick behind the dialog after nothing", "chosen /sets/kanji.txt",
+                       "tick behind the dialog after /sets/kanji.txt", "cancelled"}));
+    EXPECT_EQ(driver.refused, 1);
     EXPECT_EQ(dialog.file_name, "/sets/kanji.txt"); // a cancel keeps the last choice
 }
 
@@ -110,9 +127,9 @@ TEST_F(Controls, AUserClickTogglesTheCheckBoxThenRunsItsHandler) {
         log.push_back(check.checked() ? "on" : "off");
         throw Error("fails");
     };
-    Driver::click(check);
+    driver.click(check);
     EXPECT_TRUE(check.checked());
-    Driver::click(check);
+    driver.click(check);
     EXPECT_FALSE(check.checked());
     EXPECT_EQ(log, (std::vector<std::string>{"on", "off"}));
     EXPECT_EQ(driver.error_texts_utf8(), (std::vector<std::string>{"fails.", "fails."}));

@@ -60,8 +60,9 @@ TEST_F(Dispatch, AnErrorLeavesTheEarlierStepsDoneAndNoLaterOne) {
         label.set_caption(sjis("ふたつめ"));
     };
     button.user_click();
-    EXPECT_EQ(app.trace, (std::vector<std::string>{
-                             "Label1.Caption", "ErrorBox " + sjis("'x' は整数ではありません")}));
+    EXPECT_EQ(app.trace,
+              (std::vector<std::string>{"Form1.Label1.Caption",
+                                        "ErrorBox " + sjis("'x' は整数ではありません")}));
     EXPECT_EQ(label.caption(), sjis("ひとつめ"));
     EXPECT_TRUE(edit.text().empty());
 }

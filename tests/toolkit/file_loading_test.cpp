@@ -11,7 +11,8 @@ using toolkit::ListBox;
 using toolkit::PictureBox;
 
 // A 2 x 1 picture, 24 bits per pixel: a blue pixel, then a red one.
-std::string tiny_bmp() {
+// Two pixels, blue then red; `reserved` changes the bytes but not the picture.
+std::string tiny_bmp(std::uint32_t reserved = 0) {
     std::string b = "BM";
     auto u32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -20,7 +21,7 @@ std::string tiny_bmp() {
         b += static_cast<char>(v & 0xFF);
         b += static_cast<char>(v >> 8);
     };
-    u32(62), u32(0), u32(54);                 // file size, reserved, pixel offset
+    u32(62), u32(reserved), u32(54);          // file size, reserved, pixel offset
     u32(40), u32(2), u32(1), u16(1), u16(24); // header size, width, height, planes, bits
     u32(0), u32(8), u32(2835), u32(2835), u32(0), u32(0);
     b += std::string("\xFF\x00\x00\x00\x00\xFF\x00\x00", 8); // B G R, B G R, padding
@@ -107,10 +108,11 @@ TEST_F(FileLoading, ADocumentIsFoundWithoutRegardToCase) {
 // --- PictureBox -------------------------------------------------------------------------------
 
 TEST_F(FileLoading, ABmpLoadsByItsExtensionWithoutRegardToCase) {
+    std::uint32_t reserved = 0;
     for (const char* name : {"pic.bmp", "PIC2.BMP", "pic3.Bmp"}) {
         SCOPED_TRACE(name);
         const auto before = picture.picture();
-        picture.load_from_file(folder.write(name, tiny_bmp()));
+        picture.load_from_file(folder.write(name, tiny_bmp(++reserved)));
         ASSERT_NE(picture.picture(), nullptr);
         EXPECT_NE(picture.picture(), before);
         EXPECT_EQ(picture.picture()->width, 2);
@@ -119,6 +121,15 @@ TEST_F(FileLoading, ABmpLoadsByItsExtensionWithoutRegardToCase) {
         EXPECT_EQ(picture.picture()->pixels[0] & 0xFFFFFF, 0x0000FFu);
         EXPECT_EQ(picture.picture()->pixels[1] & 0xFFFFFF, 0xFF0000u);
     }
+}
+
+TEST_F(FileLoading, TheSameBytesAgainKeepTheDecodedPicture) {
+    picture.load_from_file(folder.write("a.bmp", tiny_bmp()));
+    const auto first = picture.picture();
+    picture.load_from_file(folder.write("b.bmp", tiny_bmp()));
+    EXPECT_EQ(picture.picture(), first);
+    picture.load_from_file(folder.write("a.bmp", tiny_bmp(1)));
+    EXPECT_NE(picture.picture(), first);
 }
 
 TEST_F(FileLoading, ASampleBmpLoads) {

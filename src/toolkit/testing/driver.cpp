@@ -10,6 +10,55 @@ void Driver::while_next_error_box(std::function<void()> action) {
     m_error_box_actions.push_back(std::move(action));
 }
 
+bool Driver::press(Form& form) {
+    if (form.app().modal() || !form.visible()) {
+        ++refused;
+        return false;
+    }
+    if (form.app().active_form() != &form) form.user_activate();
+    return true;
+}
+
+void Driver::click(Button& button) {
+    if (press(button.form())) button.user_click();
+}
+
+void Driver::click(CheckBox& box) {
+    if (press(box.form())) box.user_click();
+}
+
+void Driver::click(Memo& memo) {
+    if (press(memo.form())) memo.user_click();
+}
+
+void Driver::select(RadioGroup& group, int index) {
+    if (press(group.form())) group.user_select(index);
+}
+
+void Driver::type(SpinEdit& box, Sjis text) {
+    if (press(box.form())) box.user_type(std::move(text));
+}
+
+bool Driver::key(SpinEdit& box, char32_t key) {
+    return press(box.form()) && box.user_key(key);
+}
+
+void Driver::step(SpinEdit& box, int delta) {
+    if (press(box.form())) box.user_step(delta);
+}
+
+void Driver::leave(SpinEdit& box) {
+    if (press(box.form())) box.user_leave();
+}
+
+void Driver::close(Form& form) {
+    if (press(form)) form.user_close();
+}
+
+void Driver::activate(Form& form) {
+    press(form);
+}
+
 void Driver::tick(Timer& timer, int count) {
     for (int i = 0; i < count; ++i) timer.elapse();
 }

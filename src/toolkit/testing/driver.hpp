@@ -46,11 +46,28 @@ public:
     // Runs while the next error box is open (one action per box, in order).
     void while_next_error_box(std::function<void()> action);
 
-    // --- gestures ----------------------------------------------------------------------------
-    static void click(Button& button) { button.user_click(); }
-    static void click(CheckBox& box) { box.user_click(); }
-    static void click(Memo& memo) { memo.user_click(); }
-    static void activate(Form& form) { form.user_activate(); }
+    // --- gestures, as the screen delivers them -------------------------------------------------
+    // A press into a window first activates it when it is not the active one (for the main
+    // window its activation handler runs), and only then reaches the control. While an error
+    // box or the file dialog is open, every gesture into our windows is refused, as the screen
+    // refuses it; `refused` counts them.
+    int refused = 0;
+    bool press(Form& form);
+    void click(Button& button);
+    void click(CheckBox& box);
+    void click(Memo& memo);
+    void select(RadioGroup& group, int index);
+    void type(SpinEdit& box, Sjis text); // the box's whole text after the child's edit
+    bool key(SpinEdit& box, char32_t key);
+    void step(SpinEdit& box, int delta); // its arrow buttons
+    void leave(SpinEdit& box);           // the focus moves on to another control of its form
+    void close(Form& form);              // the title bar's close box
+    // The keyboard or the title bar gives the window the focus, without a press onto a control.
+    void activate(Form& form);
+
+    // What the program itself does, not the child: the handler runs without any activation.
+    static void click_by_program(Button& button) { button.user_click(); }
+
     static void tick(Timer& timer, int count = 1);
     // Every timer created so far, in creation order; ticks those that are enabled.
     const std::vector<Timer*>& timers() const { return m_timers; }
