@@ -301,9 +301,9 @@ TEST_F(AttachmentTest, HidingKeepsFlagAndContentAndButton6BringsItBack) {
             p().app.tracing = true;
             p().app.trace.clear();
             if (by_close_box)
-                viewer(s).user_close();
+                driver.close(viewer(s));
             else
-                hide_button(s).user_click();
+                driver.click(hide_button(s));
             // Only the window changes; the main window is next in line and activates.
             EXPECT_EQ(p().app.trace.front(), viewer(s).name() + ".Visible");
             EXPECT_FALSE(viewer(s).visible());
