@@ -27,7 +27,8 @@ void BM_WmfLoad(benchmark::State& state, const char* name) {
     long long worst = 0;
     for (auto _ : state)
         worst = std::max(worst, bench_heap::peak_rise([&] {
-                             benchmark::DoNotOptimize(media::decode_wmf(bytes, 369, 249));
+                             benchmark::DoNotOptimize(
+                                 media::decode_wmf(bytes, 369, 249, media::MetafileText::Draw));
                          }));
     state.counters["peak_heap_KB"] = static_cast<double>(worst) / 1024.0;
     state.counters["file_KB"] = static_cast<double>(bytes.size()) / 1024.0;

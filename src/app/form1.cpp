@@ -12,8 +12,8 @@ const Color kNavy = colors::navy;
 
 std::shared_ptr<const media::Picture> help_button_glyph() {
     try {
-        return std::make_shared<const media::Picture>(
-            media::decode_picture(media::PictureFormat::Bmp, help_button_bmp(), 33, 33));
+        return std::make_shared<const media::Picture>(media::decode_picture(
+            media::PictureFormat::Bmp, help_button_bmp(), 33, 33, media::MetafileText::Skip));
     } catch (const media::DecodeError&) {
         return nullptr; // a button without its picture still works
     }

@@ -8,7 +8,7 @@ namespace media {
 Picture decode_bmp(std::string_view bytes, int clip_width, int clip_height);
 Picture decode_ico(std::string_view bytes, int clip_width, int clip_height);
 Picture decode_jpeg(std::string_view bytes, int clip_width, int clip_height);
-Picture decode_wmf(std::string_view bytes, int clip_width, int clip_height);
-Picture decode_emf(std::string_view bytes, int clip_width, int clip_height);
+Picture decode_wmf(std::string_view bytes, int clip_width, int clip_height, MetafileText text);
+Picture decode_emf(std::string_view bytes, int clip_width, int clip_height, MetafileText text);
 
 } // namespace media

@@ -1,6 +1,4 @@
 // Enhanced metafiles: checked by the record layer, drawn by our own player.
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
 #include <cmath>
@@ -8,6 +6,7 @@
 
 #include "media/decoders.hpp"
 #include "media/emf_player.hpp"
+#include "media/metafile.hpp"
 
 namespace media {
 namespace {
@@ -43,13 +42,14 @@ Placement place(const emf::Header& h) {
 
 } // namespace
 
-Picture decode_emf(std::string_view bytes, int clip_width, int clip_height) {
-    const emf::Metafile metafile(bytes);
+namespace emf {
+
+Picture play(const Metafile& metafile, int clip_width, int clip_height, MetafileText text) {
     const Placement at = place(metafile.header());
     // Only the kept region is ever allocated, so a large picture costs no more than a small
     // one; the side limit only turns away sizes no drawing has.
     if (at.width <= 0 || at.height <= 0 || at.width > emf::kMaxSide || at.height > emf::kMaxSide)
-        emf::fail();
+        fail();
 
     Picture picture;
     picture.width = int(at.width);
@@ -61,10 +61,9 @@ Picture decode_emf(std::string_view bytes, int clip_width, int clip_height) {
     // fails the same way.
     QImage image(std::max(picture.stored_width, 1), std::max(picture.stored_height, 1),
                  QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) emf::fail();
+    if (image.isNull()) fail();
     image.fill(Qt::transparent);
-    const bool can_draw_text = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    emf::Player(metafile, image, at.reference_to_picture, can_draw_text).play();
+    Player(metafile, image, at.reference_to_picture, text == MetafileText::Draw).play();
 
     if (picture.empty()) return picture;
     const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
@@ -73,6 +72,12 @@ Picture decode_emf(std::string_view bytes, int clip_width, int clip_height) {
         std::memcpy(picture.pixels.data() + std::size_t(y) * picture.stored_width,
                     straight.constScanLine(y), std::size_t(picture.stored_width) * 4);
     return picture;
+}
+
+} // namespace emf
+
+Picture decode_emf(std::string_view bytes, int clip_width, int clip_height, MetafileText text) {
+    return emf::play(emf::Metafile(bytes), clip_width, clip_height, text);
 }
 
 } // namespace media

@@ -38,6 +38,7 @@ struct FontObject {
     std::int32_t weight = 400;
     bool italic = false, underline = false, strike_out = false;
     std::uint8_t charset = 0;
+    std::uint8_t pitch_and_family = 0;
     QString face;
 };
 
@@ -75,8 +76,8 @@ struct DeviceContext {
 class Player {
 public:
     // target covers the picture from its top-left corner; placement maps the reference
-    // device's pixels onto it. Text needs a QGuiApplication; without one (draw_text false)
-    // text records are read but not drawn.
+    // device's pixels onto it. Text needs the fonts of a QGuiApplication; the caller says
+    // whether there is one, and without it (draw_text false) text records are read but not drawn.
     Player(const Metafile& metafile, QImage& target, const QTransform& placement, bool draw_text);
     void play();
 

@@ -79,32 +79,29 @@ Metafile::Metafile(std::string_view bytes) {
     const Record whole(0, {base, bytes.size()});
 
     if (whole.u32(0) != U_EMR_HEADER) fail();
-    const std::uint32_t header_size = whole.u32(4);
-    const std::uint32_t declared_bytes = whole.u32(48);
-    const std::uint32_t declared_records = whole.u32(52);
-    // Some writers leave slack after EOF; a declared length beyond the file means it was cut.
-    if (declared_bytes > bytes.size() || header_size > declared_bytes) fail();
-    if (declared_records > kMaxRecords) fail();
-
+    // The header's byte and record counts are not trusted: writers get them wrong by a record
+    // or leave slack after EOF, and Windows plays such files. What decides is the chain itself:
+    // every record lies inside the file, and the chain reaches EOF before the file ends. A
+    // file cut short anywhere fails that way, whatever its header says.
     std::size_t at = 0;
     while (true) {
-        if (declared_bytes - at < 8) fail();
+        if (bytes.size() - at < 8) fail();
         const std::uint32_t type = whole.u32(at);
         const std::uint32_t size = whole.u32(at + 4);
-        if (size < 8 || size % 4 != 0 || size > declared_bytes - at) fail();
-        if (m_records.size() >= declared_records) fail();
+        if (size < 8 || size % 4 != 0 || size > bytes.size() - at) fail();
+        if (m_records.size() >= kMaxRecords) fail();
         m_records.emplace_back(type, std::span(base + at, size));
         check_record(m_records.back());
         at += size;
         if (type == U_EMR_EOF) break;
     }
-    if (m_records.size() != declared_records) fail();
     read_header();
 }
 
 void Metafile::check_record(const Record& record) const {
-    // Types past the last one Windows defines are not records the player skips but damage.
-    if (record.type() < U_EMR_MIN || record.type() > U_EMR_MAX) fail();
+    // Record types this reader does not know are skipped, as Windows skips them; their size
+    // has already been checked with the chain.
+    if (record.type() < U_EMR_MIN || record.type() > U_EMR_MAX) return;
     if (record.type() == U_EMR_HEADER && m_records.size() != 1) fail();
     if (libuemf_checks(record.type()) &&
         !U_emf_record_safe(reinterpret_cast<const char*>(record.data())))

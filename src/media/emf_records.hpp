@@ -86,8 +86,8 @@ private:
 };
 
 // A whole file, checked record by record: the first record is the header, every record lies
-// inside the file, passes libUEMF's size checks, and the last one is EOF. Holds its own
-// aligned copy of the bytes, to which the records point.
+// inside the file, every known one passes libUEMF's size checks, and the last one is EOF. Holds its
+// own aligned copy of the bytes, to which the records point.
 class Metafile {
 public:
     explicit Metafile(std::string_view bytes);

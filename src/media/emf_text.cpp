@@ -14,17 +14,61 @@ namespace {
 constexpr double kMaxFontPixels = 4096;
 constexpr double kDefaultFontPixels = 12;
 
-// Japanese faces that Windows names ("ＭＳ Ｐゴシック", "MS Gothic", "Meiryo" ...) are not
-// on a Linux desktop; the IPA P Gothic font is installed for them and matches their metrics.
+constexpr std::uint8_t kShiftJisCharset = 128, kDefaultCharset = 1;
+constexpr std::uint8_t kRomanFamily = 0x10, kFixedPitch = 1;
+
+// Japanese faces that Windows names are not on a Linux desktop; the IPA fonts are made to
+// match them: IPAGothic and IPAMincho for ＭＳ ゴシック and ＭＳ 明朝 (fixed pitch), IPAPGothic and
+// IPAPMincho for their proportional Ｐ forms. Another face with the Shift-JIS character set gets
+// the IPA font that its pitch and family ask for. Names are compared in their narrow form, so
+// "ＭＳ Ｐゴシック" and "MS PGothic" are the same face.
 QString family_for(const FontObject& font) {
-    const QString& face = font.face;
+    const QString face =
+        font.face.normalized(QString::NormalizationForm_KC).remove(QLatin1Char(' ')).toLower();
+    const bool ms = face.startsWith(QStringLiteral("ms"));
+    const bool proportional = face.startsWith(QStringLiteral("msp"));
+    const bool mincho = face.contains(QStringLiteral("mincho")) || face.contains(u"明朝");
+    const bool gothic = face.contains(QStringLiteral("gothic")) || face.contains(u"ゴシック");
+    if (ms && (mincho || gothic)) {
+        if (mincho) return proportional ? "IPAPMincho" : "IPAMincho";
+        return proportional ? "IPAPGothic" : "IPAGothic";
+    }
+    if (mincho) return "IPAPMincho";
+    if (gothic || face.contains(QStringLiteral("meiryo")) || face.contains(u"メイリオ"))
+        return "IPAPGothic";
+    if (font.charset == kShiftJisCharset) {
+        const bool roman = (font.pitch_and_family & 0xF0) == kRomanFamily;
+        const bool fixed = (font.pitch_and_family & 0x03) == kFixedPitch;
+        if (roman) return fixed ? "IPAMincho" : "IPAPMincho";
+        return fixed ? "IPAGothic" : "IPAPGothic";
+    }
     bool non_latin = false;
-    for (QChar c : face) non_latin = non_latin || c.unicode() > 0xFF;
-    const bool japanese_name = face.startsWith(QStringLiteral("MS "), Qt::CaseInsensitive) ||
-                               face.contains(QStringLiteral("Meiryo"), Qt::CaseInsensitive);
-    if (non_latin || japanese_name || font.charset == U_SHIFTJIS_CHARSET)
-        return QStringLiteral("IPAPGothic");
-    return face;
+    for (QChar c : font.face) non_latin = non_latin || c.unicode() > 0xFF;
+    return non_latin ? QStringLiteral("IPAPGothic") : font.face;
+}
+
+// 8-bit text is in the code page of its font's character set: code page 932 for Shift-JIS, and
+// for the default set on the Japanese Windows these files come from; Latin-1 for the rest.
+// Spacing comes one entry per byte; a double-byte character advances by both of its entries.
+QString narrow_text(std::span<const unsigned char> raw, std::uint8_t charset,
+                    std::vector<double>* advance) {
+    const std::string_view bytes(reinterpret_cast<const char*>(raw.data()), raw.size());
+    if (charset != kShiftJisCharset && charset != kDefaultCharset)
+        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    if (advance == nullptr) return QString::fromStdString(text::to_utf8(bytes));
+    QString out;
+    std::vector<double> per_unit;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t n = text::is_lead_byte(raw[i]) && i + 1 < bytes.size() ? 2 : 1;
+        const QString piece = QString::fromStdString(text::to_utf8(bytes.substr(i, n)));
+        double sum = 0;
+        for (std::size_t k = i; k < i + n && k < advance->size(); ++k) sum += (*advance)[k];
+        for (qsizetype u = 0; u < piece.size(); ++u) per_unit.push_back(u == 0 ? sum : 0);
+        out += piece;
+        i += n;
+    }
+    *advance = std::move(per_unit);
+    return out;
 }
 
 } // namespace
@@ -38,6 +82,7 @@ FontObject Player::read_font(const Record& r) const {
     font.underline = r.bytes(33, 1)[0] != 0;
     font.strike_out = r.bytes(34, 1)[0] != 0;
     font.charset = r.bytes(35, 1)[0];
+    font.pitch_and_family = r.bytes(39, 1)[0];
     const auto name = r.bytes(40, 64);
     for (std::size_t i = 0; i + 1 < name.size(); i += 2) {
         const char16_t c = char16_t(name[i] | (name[i + 1] << 8));
@@ -54,9 +99,8 @@ void Player::text_out(const Record& r, bool wide) {
     const bool has_rect = !(options & U_ETO_NO_RECT);
     const std::uint32_t dx_at = r.u32(has_rect ? 72 : 56);
     const auto raw = r.array(string_at, chars, wide ? 2 : 1);
-    // Spacing is optional; when present every character has one entry. Narrow strings
-    // count bytes, which stop matching characters once code page 932 is decoded.
-    const bool has_dx = dx_at != 0 && chars != 0 && wide;
+    // Spacing is optional; when present every character (every byte of narrow text) has one.
+    const bool has_dx = dx_at != 0 && chars != 0;
     if (has_dx) r.array(dx_at, chars, 4);
 
     const QTransform t = to_device();
@@ -67,32 +111,32 @@ void Player::text_out(const Record& r, bool wide) {
     }
     if (!m_draw_text || chars == 0 || m_in_path) return;
 
+    const QPointF origin = t.map(QPointF(0, 0));
+    const double scale_x = QLineF(origin, t.map(QPointF(1, 0))).length();
+    const double scale_y = QLineF(origin, t.map(QPointF(0, 1))).length();
+    std::vector<double> advance; // per UTF-16 unit, image pixels
+    if (has_dx)
+        for (std::uint32_t i = 0; i < chars; ++i) advance.push_back(r.i32(dx_at + 4 * i) * scale_x);
     QString text;
     if (wide) {
         text.reserve(chars);
         for (std::uint32_t i = 0; i < chars; ++i)
             text.append(QChar(char16_t(raw[2 * i] | (raw[2 * i + 1] << 8))));
-    } else if (m_dc.font.charset == U_ANSI_CHARSET) {
-        text = QString::fromLatin1(reinterpret_cast<const char*>(raw.data()), raw.size());
     } else {
-        // Files for this program come from Japanese Windows, whose ANSI code page is 932.
-        const std::string_view bytes(reinterpret_cast<const char*>(raw.data()), raw.size());
-        text = QString::fromStdString(text::to_utf8(bytes));
+        text = narrow_text(raw, m_dc.font.charset, has_dx ? &advance : nullptr);
     }
 
-    const QPointF origin = t.map(QPointF(0, 0));
-    const double scale_x = QLineF(origin, t.map(QPointF(1, 0))).length();
-    const double scale_y = QLineF(origin, t.map(QPointF(0, 1))).length();
     double pixels =
         m_dc.font.height == 0 ? kDefaultFontPixels : std::abs(m_dc.font.height) * scale_y;
     if (!std::isfinite(pixels) || pixels < 1) return;
     QFont font(family_for(m_dc.font));
-    font.setPixelSize(int(std::min(pixels, kMaxFontPixels)));
+    // Rounded, not cut: a frame a hair smaller than the picture must not lose a pixel of height.
+    font.setPixelSize(int(std::lround(std::min(pixels, kMaxFontPixels))));
     if (m_dc.font.height > 0) {
         // A positive height is the whole cell; the em square is smaller by the leading.
         const QFontMetricsF cell(font);
         const double em = pixels * pixels / std::max(1.0, cell.ascent() + cell.descent());
-        font.setPixelSize(int(std::clamp(em, 1.0, kMaxFontPixels)));
+        font.setPixelSize(int(std::lround(std::clamp(em, 1.0, kMaxFontPixels))));
     }
     if (m_dc.font.weight > 0) font.setWeight(QFont::Weight(std::clamp(m_dc.font.weight, 100, 900)));
     font.setItalic(m_dc.font.italic);
@@ -100,10 +144,8 @@ void Player::text_out(const Record& r, bool wide) {
     font.setStrikeOut(m_dc.font.strike_out);
     const QFontMetricsF metrics(font);
 
-    std::vector<double> advance; // per UTF-16 unit, image pixels
     double width = 0;
     if (has_dx) {
-        for (std::uint32_t i = 0; i < chars; ++i) advance.push_back(r.i32(dx_at + 4 * i) * scale_x);
         for (double a : advance) width += a;
     } else {
         width = metrics.horizontalAdvance(text);

@@ -11,7 +11,7 @@ namespace media {
 
 // Straight (not premultiplied) 0xAARRGGBB pixels, row after row, top row first.
 struct Picture {
-    int width = 0;  // the picture's own size, as the file declares it
+    int width = 0; // the picture's own size, as the file declares it
     int height = 0;
     // Only the region from the top-left corner that a caller asked for is kept:
     // stored_width x stored_height pixels, each at most the picture's own size.
@@ -31,11 +31,16 @@ public:
 
 enum class PictureFormat { Bmp, Ico, Wmf, Emf, Jpeg };
 
+// Text inside metafiles is drawn with the desktop's fonts, which Qt lends only to a process that
+// runs a QGuiApplication. The caller says which it is; without fonts, text records are still
+// read and checked but leave no pixels.
+enum class MetafileText { Draw, Skip };
+
 // Decodes a whole file held in memory. Only the region of at most clip_width x clip_height
 // pixels from the top-left corner is kept, yet the whole stream is read, so a file broken
 // anywhere fails. Throws DecodeError; never crashes, hangs or allocates without bound on
 // hostile input.
 Picture decode_picture(PictureFormat format, std::string_view bytes, int clip_width,
-                       int clip_height);
+                       int clip_height, MetafileText text);
 
 } // namespace media

@@ -30,6 +30,8 @@ public:
     virtual void help(const std::string& native_file, HelpCommand command) = 0;
     virtual void beep() = 0;
     virtual int screen_ppi() const = 0;
+    // Whether the desktop's fonts are there for text drawn inside pictures (metafiles).
+    virtual bool has_fonts() const = 0;
     virtual void quit() = 0; // end the event loop
 };
 

@@ -183,7 +183,9 @@ void PictureBox::load_from_file(const std::string& native_path) {
     if (m_picture == nullptr || source != m_source) {
         try {
             m_picture = std::make_shared<const media::Picture>(
-                media::decode_picture(*format, bytes, bounds().width, bounds().height));
+                media::decode_picture(*format, bytes, bounds().width, bounds().height,
+                                      app().platform().has_fonts() ? media::MetafileText::Draw
+                                                                   : media::MetafileText::Skip));
         } catch (const media::DecodeError& error) {
             throw Error(text::from_utf8(error.what()));
         }

@@ -1,5 +1,4 @@
 // Enhanced metafiles: fixtures assembled record by record, and real files from elsewhere.
-#include <QGuiApplication>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "glyphs.hpp"
+#include "gui_environment.hpp"
 #include "media/decoders.hpp"
 #include "media/emf_records.hpp"
 #include "mutations.hpp"
@@ -19,22 +20,9 @@ using media::Picture;
 
 namespace {
 
-// Text needs fonts, and Qt's font database needs a QGuiApplication; the program always has one.
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "emf_test";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QGuiApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QGuiApplication> m_app;
-};
-const auto* const gui_environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+Picture decode(std::string_view bytes, int width, int height) {
+    return media::decode_emf(bytes, width, height, media::MetafileText::Draw);
+}
 
 // Hundredths of a millimetre on a 96-dpi screen, where the fixtures' reference device lies.
 std::int32_t hundredths(int pixels) {
@@ -136,7 +124,7 @@ std::vector<fs::path> files_in(const fs::path& folder) {
 TEST(EmfFixture, FilledRectangleLandsOnItsPixels) {
     Emf e(100, 50);
     filled_rect(e, kRed, {10, 10, 60, 40});
-    const Picture p = media::decode_emf(e.bytes(), 1000, 1000);
+    const Picture p = decode(e.bytes(), 1000, 1000);
     ASSERT_EQ(p.width, 100);
     ASSERT_EQ(p.height, 50);
     ASSERT_EQ(p.stored_width, 100);
@@ -150,8 +138,8 @@ TEST(EmfFixture, KeepsOnlyTheTopLeftClipRegion) {
     Emf e(100, 50);
     filled_rect(e, kRed, {10, 10, 60, 40});
     const std::string bytes = e.bytes();
-    const Picture whole = media::decode_emf(bytes, 1000, 1000);
-    const Picture part = media::decode_emf(bytes, 20, 15);
+    const Picture whole = decode(bytes, 1000, 1000);
+    const Picture part = decode(bytes, 20, 15);
     EXPECT_EQ(part.width, 100);
     EXPECT_EQ(part.height, 50);
     ASSERT_EQ(part.stored_width, 20);
@@ -160,7 +148,7 @@ TEST(EmfFixture, KeepsOnlyTheTopLeftClipRegion) {
     for (int y = 0; y < 15; ++y)
         for (int x = 0; x < 20; ++x) ASSERT_EQ(at(part, x, y), at(whole, x, y)) << x << "," << y;
 
-    const Picture none = media::decode_emf(bytes, 0, 0);
+    const Picture none = decode(bytes, 0, 0);
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(none.width, 100);
 }
@@ -175,7 +163,7 @@ TEST(EmfFixture, FrameCornerIsThePictureCorner) {
     // The frame from (100, 200) to (150, 250) in the reference device's pixels.
     bytes = Emf::patched(Emf::patched(bytes, 24, hundredths(100)), 28, hundredths(200));
     bytes = Emf::patched(Emf::patched(bytes, 32, hundredths(150)), 36, hundredths(250));
-    const Picture p = media::decode_emf(bytes, 50, 50);
+    const Picture p = decode(bytes, 50, 50);
     EXPECT_EQ(p.width, 50);
     EXPECT_EQ(at(p, 5, 5), 0xFFFF0000u);
     EXPECT_EQ(at(p, 30, 30), 0u);
@@ -188,7 +176,7 @@ TEST(EmfFixture, WindowAndViewportScaleLogicalUnits) {
         .record(11, {100, 100})  // viewport extent
         .record(10, {-500, 0});  // window origin: logical -500 is the left edge
     filled_rect(e, kRed, {-400, 100, 0, 500});
-    const Picture p = media::decode_emf(e.bytes(), 100, 100);
+    const Picture p = decode(e.bytes(), 100, 100);
     EXPECT_EQ(at(p, 12, 12), 0xFFFF0000u);
     EXPECT_EQ(at(p, 48, 48), 0xFFFF0000u);
     EXPECT_EQ(at(p, 55, 30), 0u);
@@ -200,7 +188,7 @@ TEST(EmfFixture, RestoreDcBringsBackTheSavedBrush) {
     e.record(39, {1, 0, kRed, 0}).record(39, {2, 0, kBlue, 0}).record(37, {kNullPen});
     e.record(37, {1}).record(33, {}).record(37, {2}).record(34, {-1});
     e.record(43, {0, 0, 20, 20}).record(37, {2}).record(43, {20, 0, 40, 20});
-    const Picture p = media::decode_emf(e.bytes(), 40, 20);
+    const Picture p = decode(e.bytes(), 40, 20);
     EXPECT_EQ(at(p, 10, 10), 0xFFFF0000u);
     EXPECT_EQ(at(p, 30, 10), 0xFF0000FFu);
 }
@@ -209,7 +197,7 @@ TEST(EmfFixture, ClipRectangleLimitsDrawing) {
     Emf e(40, 40);
     e.record(30, {0, 0, 20, 40}); // INTERSECTCLIPRECT
     filled_rect(e, kRed, {0, 0, 40, 40});
-    const Picture p = media::decode_emf(e.bytes(), 40, 40);
+    const Picture p = decode(e.bytes(), 40, 40);
     EXPECT_EQ(at(p, 10, 20), 0xFFFF0000u);
     EXPECT_EQ(at(p, 30, 20), 0u);
 }
@@ -227,36 +215,51 @@ TEST(EmfFixture, StretchDibitsScalesABitmap) {
                                  std::uint32_t(pixels[i + 3]) << 24));
     Emf e(20, 20);
     e.record(81, r);
-    const Picture p = media::decode_emf(e.bytes(), 20, 20);
+    const Picture p = decode(e.bytes(), 20, 20);
     EXPECT_EQ(at(p, 3, 3), 0xFFFFFFFFu) << "top left is white";
     EXPECT_EQ(at(p, 16, 3), 0xFF000000u) << "top right is black";
     EXPECT_EQ(at(p, 3, 16), 0xFF0000FFu) << "bottom left is blue";
     EXPECT_EQ(at(p, 16, 16), 0xFFFF0000u) << "bottom right is red";
 }
 
-TEST(EmfFixture, JapaneseTextIsDrawn) {
-    Emf e(64, 32);
-    std::vector<std::int32_t> font = {1, -24, 0, 0, 0, 400, std::int32_t(0x80000000u)};
-    const std::u16string face = u"ＭＳ Ｐゴシック";
-    std::vector<std::int32_t> name(16 + 65, 0); // face name, then the rest of the record
-    for (std::size_t i = 0; i < face.size(); i += 2)
-        name[i / 2] =
-            std::int32_t(face[i] | (i + 1 < face.size() ? std::uint32_t(face[i + 1]) << 16 : 0));
-    font.insert(font.end(), name.begin(), name.end());
-    e.record(82, font).record(37, {1}).record(18, {1}); // transparent background
-    // EXTTEXTOUTW "あい" at (4, 4), top-left aligned, no spacing array.
-    e.record(84, {0, 0, -1, -1, 1, 0, 0, 4, 4, 2, 76, 0, 0, 0, 0, 0, 0, 0x3044'3042});
-    const Picture p = media::decode_emf(e.bytes(), 64, 32);
-    int dark = 0;
-    for (std::uint32_t px : p.pixels) dark += (px >> 24) > 128 && (px & 0xFFFFFF) < 0x404040;
-    EXPECT_GT(dark, 30) << "the glyphs leave black pixels";
+// Japanese faces are drawn with the IPA font made to match them.
+TEST(EmfFixture, JapaneseTextUsesTheMatchingIpaFont) {
+    struct Case {
+        std::u16string face;
+        const char* family;
+        const char* other; // a font the glyphs must not come from
+    };
+    const Case cases[] = {
+        {u"ＭＳ Ｐゴシック", "IPAPGothic", "IPAPMincho"},
+        {u"ＭＳ 明朝", "IPAMincho", "IPAGothic"},
+    };
+    for (const Case& c : cases) {
+        Emf e(64, 32);
+        // Handle, height, width, escapement, orientation, weight, Shift-JIS, precisions.
+        std::vector<std::int32_t> font = {1, -24, 0, 0, 0, 400, std::int32_t(0x80000000u), 0};
+        std::vector<std::int32_t> name(16 + 64, 0); // face name, then the rest of the record
+        for (std::size_t i = 0; i < c.face.size(); i += 2)
+            name[i / 2] = std::int32_t(
+                c.face[i] | (i + 1 < c.face.size() ? std::uint32_t(c.face[i + 1]) << 16 : 0));
+        font.insert(font.end(), name.begin(), name.end());
+        e.record(82, font).record(37, {1}).record(18, {1}); // transparent background
+        // EXTTEXTOUTW "あい" at (4, 4), top-left aligned, no spacing array.
+        e.record(84, {0, 0, -1, -1, 1, 0, 0, 4, 4, 2, 76, 0, 0, 0, 0, 0, 0, 0x3044'3042});
+        const Picture p = decode(e.bytes(), 64, 32);
+        const QString caption = QStringLiteral("あい");
+        const QImage same = media_test::drawn_directly(c.family, 24, caption, {64, 32}, {4, 4});
+        const QImage other = media_test::drawn_directly(c.other, 24, caption, {64, 32}, {4, 4});
+        ASSERT_GT(media_test::inked(same), 60) << c.family;
+        EXPECT_LT(media_test::differing(p, same), media_test::inked(same) / 50) << c.family;
+        EXPECT_GT(media_test::differing(p, other), media_test::inked(same) / 10) << c.family;
+    }
 }
 
 TEST(EmfFixture, DamagedFilesFail) {
     Emf e(40, 40, 2);
     filled_rect(e, kRed, {0, 0, 40, 40});
     const std::string good = e.bytes();
-    ASSERT_NO_THROW(media::decode_emf(good, 40, 40));
+    ASSERT_NO_THROW(decode(good, 40, 40));
     const std::size_t eof_at = good.size() - 20;
     const std::size_t first_record = 88;
     struct Case {
@@ -272,8 +275,6 @@ TEST(EmfFixture, DamagedFilesFail) {
         {"record of size zero", Emf::patched(good, first_record + 4, 0)},
         {"record size not in words", Emf::patched(good, first_record + 4, 26)},
         {"record past the end", Emf::patched(good, first_record + 4, 0x10000)},
-        {"fewer records than declared", Emf::patched(good, 52, 99)},
-        {"more bytes than the file", Emf::patched(good, 48, std::uint32_t(good.size() + 4))},
         {"object index beyond the table", Emf::patched(good, first_record + 8, 2)},
         {"select beyond the table", Emf::patched(good, first_record + 24 + 8, 7)},
         {"absurd picture size", Emf::patched(good, 32, 100'000'000)},
@@ -284,12 +285,41 @@ TEST(EmfFixture, DamagedFilesFail) {
     };
     for (const Case& c : cases) {
         try {
-            media::decode_emf(c.bytes, 40, 40);
+            decode(c.bytes, 40, 40);
             ADD_FAILURE() << c.what << ": decoded";
         } catch (const DecodeError& error) {
             EXPECT_STREQ(error.what(), "拡張メタファイルが有効ではありません") << c.what;
         }
     }
+}
+
+// Writers get the header's counts wrong and leave slack after EOF; Windows plays such files, and
+// so do we, as long as every record lies inside the file and the chain reaches EOF. Record
+// types nobody defines are skipped.
+TEST(EmfFixture, HeaderCountsThatDisagreeStillPlay) {
+    Emf e(40, 40, 2);
+    filled_rect(e, kRed, {0, 0, 40, 40});
+    const std::string good = e.bytes();
+    const std::size_t eof_at = good.size() - 20;
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"one record fewer counted", Emf::patched(good, 52, 5)},
+        {"more records counted", Emf::patched(good, 52, 99)},
+        {"more bytes counted than the file has",
+         Emf::patched(good, 48, std::uint32_t(good.size() + 40))},
+        {"fewer bytes counted", Emf::patched(good, 48, std::uint32_t(eof_at))},
+        {"slack after EOF", good + std::string(12, '\0')},
+        {"a record of an unknown type", Emf(40, 40, 2).record(0x7777, {1, 2}).bytes()},
+    };
+    for (const Case& c : cases) {
+        Picture p;
+        ASSERT_NO_THROW(p = decode(c.bytes, 40, 40)) << c.what;
+        EXPECT_EQ(p.width, 40) << c.what;
+    }
+    EXPECT_EQ(at(decode(Emf::patched(good, 52, 5), 40, 40), 20, 20), 0xFFFF0000u);
 }
 
 TEST(EmfRealFiles, GoodFilesDecode) {
@@ -301,7 +331,7 @@ TEST(EmfRealFiles, GoodFilesDecode) {
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
         Picture p;
-        ASSERT_NO_THROW(p = media::decode_emf(read_file(file), 369, 249));
+        ASSERT_NO_THROW(p = decode(read_file(file), 369, 249));
         EXPECT_GT(p.width, 0);
         EXPECT_LE(p.width, 16384);
         EXPECT_GT(p.height, 0);
@@ -319,20 +349,22 @@ TEST(EmfRealFiles, GoodFilesDecode) {
 TEST(EmfRealFiles, CorruptedFilesFailCleanly) {
     SKIP_WITHOUT_TESTDATA();
     // Damage that no reader can tell from content: a byte after the NUL that ends a font name
-    // (otherwise the file is good/test-093.emf), and a text's first letter turned into a
-    // lone surrogate, which is drawn as a replacement character.
+    // (otherwise the file is good/test-093.emf), a text's first letter turned into a lone
+    // surrogate, which is drawn as a replacement character, and a BEGINPATH whose type became
+    // one nobody defines, which is skipped as Windows skips it.
     const std::set<std::string> harmless = {"bad_corrupted_2014-12-07-140817.emf",
-                                            "bad_corrupted_2016-02-02-210039.emf"};
+                                            "bad_corrupted_2016-02-02-210039.emf",
+                                            "bad_corrupted_2014-12-07-160856.emf"};
     const auto files = files_in(testdata() / "libemf2svg/corrupted");
     ASSERT_EQ(files.size(), 21u);
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
         const std::string bytes = read_file(file);
         if (harmless.count(file.filename().string())) {
-            EXPECT_NO_THROW(media::decode_emf(bytes, 369, 249));
+            EXPECT_NO_THROW(decode(bytes, 369, 249));
             continue;
         }
-        EXPECT_THROW(media::decode_emf(bytes, 369, 249), DecodeError);
+        EXPECT_THROW(decode(bytes, 369, 249), DecodeError);
     }
 }
 
@@ -374,9 +406,8 @@ TEST(EmfRealFiles, MutatedCopiesNeverCrash) {
     for (const char* name : sources) {
         const std::string original = read_file(testdata() / name);
         ASSERT_FALSE(original.empty()) << name;
-        media_test::decode_mutated_copies(original, 80, seed, outcome, [](const std::string& copy) {
-            media::decode_emf(copy, 369, 249);
-        });
+        media_test::decode_mutated_copies(original, 80, seed, outcome,
+                                          [](const std::string& copy) { decode(copy, 369, 249); });
     }
     EXPECT_GT(outcome.failed, 0);
     EXPECT_GT(outcome.decoded, 0);

@@ -39,7 +39,8 @@ const Case kCases[] = {
 TEST(DecodePicture, EachFormatGoesToItsDecoder) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.file_format);
-        const media::Picture p = media::decode_picture(c.format, saved(c.file_format), 20, 50);
+        const media::Picture p = media::decode_picture(c.format, saved(c.file_format), 20, 50,
+                                                       media::MetafileText::Skip);
         EXPECT_EQ(p.width, 40);
         EXPECT_EQ(p.height, 30);
         EXPECT_EQ(p.stored_width, 20);
@@ -53,7 +54,8 @@ TEST(DecodePicture, ContentOfAnotherFormatFailsWithTheChosenFormatsMessage) {
             if (&c == &other) continue;
             SCOPED_TRACE(std::string(other.file_format) + " read as " + c.file_format);
             try {
-                media::decode_picture(c.format, saved(other.file_format), 369, 249);
+                media::decode_picture(c.format, saved(other.file_format), 369, 249,
+                                      media::MetafileText::Skip);
                 ADD_FAILURE() << "decoded";
             } catch (const DecodeError& e) {
                 EXPECT_EQ(std::string(e.what()).rfind(c.message_start, 0), 0u) << e.what();
@@ -63,7 +65,9 @@ TEST(DecodePicture, ContentOfAnotherFormatFailsWithTheChosenFormatsMessage) {
 
 TEST(DecodePicture, MetafileFormatsRejectOtherContent) {
     for (PictureFormat format : {PictureFormat::Wmf, PictureFormat::Emf})
-        EXPECT_THROW(media::decode_picture(format, saved("bmp"), 369, 249), DecodeError);
+        EXPECT_THROW(
+            media::decode_picture(format, saved("bmp"), 369, 249, media::MetafileText::Skip),
+            DecodeError);
 }
 
 } // namespace

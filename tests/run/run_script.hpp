@@ -100,9 +100,9 @@ protected:
     bool shows(const std::string& bmp_name) {
         const auto& shown = f().Image1.picture();
         if (!shown) return false;
-        const media::Picture expected =
-            media::decode_picture(media::PictureFormat::Bmp, demo_file(bmp_name),
-                                  f().Image1.bounds().width, f().Image1.bounds().height);
+        const media::Picture expected = media::decode_picture(
+            media::PictureFormat::Bmp, demo_file(bmp_name), f().Image1.bounds().width,
+            f().Image1.bounds().height, media::MetafileText::Skip);
         return shown->width == expected.width && shown->height == expected.height &&
                shown->stored_width == expected.stored_width && shown->pixels == expected.pixels;
     }

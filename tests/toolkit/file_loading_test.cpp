@@ -205,7 +205,8 @@ TEST_F(FileLoading, ABrokenBmpRaisesTheDecodersMessageAndKeepsThePicture) {
         SCOPED_TRACE(bytes.size());
         std::string decoder_message;
         try {
-            media::decode_picture(media::PictureFormat::Bmp, bytes, 100, 100);
+            media::decode_picture(media::PictureFormat::Bmp, bytes, 100, 100,
+                                  media::MetafileText::Skip);
         } catch (const media::DecodeError& error) {
             decoder_message = error.what();
         }

@@ -46,6 +46,7 @@ public:
     void help(const std::string& native_file, HelpCommand command) override;
     void beep() override;
     int screen_ppi() const override;
+    bool has_fonts() const override { return true; }
     void quit() override;
 
 private:

@@ -37,6 +37,8 @@ public:
     int beeps = 0;
     bool quit_requested = false;
     int ppi = 96;
+    // Text inside metafiles is drawn only when a test that runs a QGuiApplication says so.
+    bool fonts = false;
 
     // --- scripted answers -----------------------------------------------------------------
     // The next file dialog returns this path (nothing: cancelled); while_open runs while the
@@ -84,6 +86,7 @@ public:
     void help(const std::string& native_file, HelpCommand command) override;
     void beep() override { ++beeps; }
     int screen_ppi() const override { return ppi; }
+    bool has_fonts() const override { return fonts; }
     void quit() override { quit_requested = true; }
 
 private:

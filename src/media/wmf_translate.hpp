@@ -1,0 +1,83 @@
+#pragma once
+// Turns a checked WMF into the EMF records that draw the same picture, so that one player draws
+// both formats, as Windows itself plays a WMF by converting it. What is WMF's own lives here:
+// the placeable header's frame, 16-bit coordinates in reversed order, the object table whose
+// slots are the lowest free ones, region objects, palettes and escapes (skipped), the DIB
+// records' source rows. Fields are read through bounds-checked records; a record too short for
+// its fields is a broken file.
+#include <QRect>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "media/emf_writer.hpp"
+#include "media/wmf_records.hpp"
+
+namespace media::wmf {
+
+// A complete EMF: header, records, EOF.
+std::string translate(const Metafile& metafile);
+
+class Translator {
+public:
+    explicit Translator(const Metafile& metafile);
+    std::string run();
+
+private:
+    enum class Kind { Free, Drawn, Region, Other };
+    struct Slot {
+        Kind kind = Kind::Free;
+        std::vector<QRect> region; // logical units, for region objects
+    };
+    struct Window {
+        QPoint origin;
+        QPoint extent;
+    };
+
+    void dispatch(const Record& r);
+    bool dispatch_state(const Record& r);
+    bool dispatch_shape(const Record& r);
+    bool dispatch_object(const Record& r);
+    bool dispatch_bitmap(const Record& r);
+
+    // Coordinates: every point written also grows the drawing's box.
+    void point(const Record& r, std::size_t y_at, std::size_t x_at);
+    void rect(const Record& r, std::size_t bottom_at); // bottom, right, top, left in the record
+    void grow(int x, int y);
+
+    // Objects.
+    std::uint32_t create(Kind kind); // the EMF handle of the new object
+    void select(std::uint16_t slot);
+    void remove(std::uint16_t slot);
+    void region_path(const std::vector<QRect>& rects);
+    void create_region(const Record& r);
+
+    // Records with more than a few fields.
+    void poly(const Record& r, std::uint32_t emf_type);
+    void poly_polygon(const Record& r);
+    void text_out(const Record& r);
+    void ext_text_out(const Record& r);
+    void text(std::int16_t x, std::int16_t y, std::uint16_t options, const QRect& box,
+              std::span<const unsigned char> string,
+              std::optional<std::span<const unsigned char>> dx);
+    void font(const Record& r);
+    void restore(std::int16_t which);
+    void save();
+    void blit_without_bitmap(const QRect& target, std::uint32_t rop);
+    void dib(const Record& r, std::size_t at, const QRect& target, QRect source,
+             bool top_down_source, std::uint32_t usage, std::uint32_t rop);
+    void dib_brush(const Record& r);
+
+    std::string assemble(std::string body);
+
+    const Metafile& m_metafile;
+    emf::Writer m_out;
+    std::vector<Slot> m_slots;
+    Window m_window;
+    std::vector<Window> m_saved;
+    std::optional<QRect> m_box; // logical units touched by the drawing
+    std::optional<Window> m_first_window;
+    std::size_t m_max_output;
+};
+
+} // namespace media::wmf
