@@ -27,6 +27,7 @@ public:
     void help(const std::string&, toolkit::HelpCommand) override {}
     void beep() override {}
     int screen_ppi() const override { return 96; }
+    bool has_fonts() const override { return false; } // a check reads the records, draws no text
     void quit() override {}
 };
 

@@ -33,6 +33,7 @@ void Translator::select(std::uint16_t slot) {
     if (slot >= m_slots.size()) return;
     switch (m_slots[slot].kind) {
     case Kind::Drawn:
+        if (m_slots[slot].font_height != 0) m_font_height = m_slots[slot].font_height;
         m_out.record(U_EMR_SELECTOBJECT, {slot + 1});
         break;
     case Kind::Region:

@@ -1,4 +1,6 @@
 // The WMF translator's fonts, text and bitmaps.
+#include <algorithm>
+#include <cstdlib>
 #include <uemf.h>
 
 #include "media/wmf_translate.hpp"
@@ -73,8 +75,10 @@ void Translator::font(const Record& r) {
     const std::size_t face_size = std::min(kFaceBytes, r.size() - std::min(r.size(), face_at));
     const std::u16string face = face_name(r.bytes(std::min(face_at, r.size()), face_size));
 
+    const std::uint32_t handle = create(Kind::Drawn);
+    m_slots[handle - 1].font_height = std::max(1, std::abs(i16(0)));
     m_out.begin(U_EMR_EXTCREATEFONTINDIRECTW);
-    m_out.put({std::int32_t(create(Kind::Drawn)), i16(0), i16(1), i16(2), i16(3), i16(4)});
+    m_out.put({std::int32_t(handle), i16(0), i16(1), i16(2), i16(3), i16(4)});
     m_out.put_bytes(flags);
     std::vector<unsigned char> name(64, 0);
     for (std::size_t i = 0; i < face.size() && i < 31; ++i) {
@@ -115,7 +119,10 @@ void Translator::ext_text_out(const Record& r) {
 void Translator::text(std::int16_t x, std::int16_t y, std::uint16_t options, const QRect& box,
                       std::span<const unsigned char> string,
                       std::optional<std::span<const unsigned char>> dx) {
+    // Where nothing else gives the frame, the text's cell counts, estimated at half an em a byte.
+    const int em = m_font_height != 0 ? m_font_height : 12;
     grow(x, y);
+    grow(x + int(string.size()) * em / 2, y + em);
     constexpr std::uint32_t kStringAt = 76;
     const std::uint32_t chars = std::uint32_t(string.size());
     const std::uint32_t dx_at = dx ? kStringAt + (chars + 3) / 4 * 4 : 0;

@@ -28,6 +28,7 @@ private:
     struct Slot {
         Kind kind = Kind::Free;
         std::vector<QRect> region; // logical units, for region objects
+        int font_height = 0;       // logical units, for fonts
     };
     struct Window {
         QPoint origin;
@@ -77,6 +78,7 @@ private:
     std::vector<Window> m_saved;
     std::optional<QRect> m_box; // logical units touched by the drawing
     std::optional<Window> m_first_window;
+    int m_font_height = 0; // of the selected font, for the drawing's box
     std::size_t m_max_output;
 };
 
