@@ -395,7 +395,7 @@ TEST_F(AttachmentTest, APictureReplacedUnderItsNameShowsItsNewContentOrItsError)
             EXPECT_THAT(errors(), IsEmpty());
             const media::Picture expected = media::decode_picture(
                 media::PictureFormat::Bmp, bytes, p().soranika2->Image1.bounds().width,
-                p().soranika2->Image1.bounds().height);
+                p().soranika2->Image1.bounds().height, media::MetafileText::Skip);
             EXPECT_EQ(now->pixels, expected.pixels);
             EXPECT_NE(now->pixels, shown->pixels);
         }
