@@ -1,9 +1,5 @@
 # Turns a binary file into a C++ source that returns its bytes: cmake -DINPUT= -DOUTPUT= -DNAME=
-if(EXISTS "${INPUT}")
-    file(READ "${INPUT}" hex HEX)
-else()
-    set(hex "")
-endif()
+file(READ "${INPUT}" hex HEX)
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
 file(WRITE "${OUTPUT}.tmp"
      "#include <string_view>\nnamespace app {\nnamespace {\nconst char data[] = {${bytes} 0};\n}\n"

@@ -8,11 +8,8 @@
 
 #include "app/program.hpp"
 #include "files/paths.hpp"
-#include "toolkit/qt/platform.hpp"
-
-#ifdef SORANIKA_HAVE_HELP_VIEWER
 #include "help/viewer/help_window.hpp"
-#endif
+#include "toolkit/qt/platform.hpp"
 
 namespace {
 
@@ -27,7 +24,6 @@ QIcon program_icon() {
 class HelpService {
 public:
     void command(const std::string& file, toolkit::HelpCommand command) {
-#ifdef SORANIKA_HAVE_HELP_VIEWER
         if (command == toolkit::HelpCommand::Quit) {
             if (m_window) m_window->quit();
             return;
@@ -36,16 +32,10 @@ public:
         // Help files come from Windows folders, where the case of a name does not matter.
         const std::string found = files::find_existing(file).value_or(file);
         m_window->show_contents(QString::fromUtf8(found.c_str()));
-#else
-        (void)file;
-        (void)command;
-#endif
     }
 
 private:
-#ifdef SORANIKA_HAVE_HELP_VIEWER
     std::unique_ptr<help::HelpWindow> m_window;
-#endif
 };
 
 } // namespace

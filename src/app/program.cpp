@@ -16,7 +16,7 @@ void wire_main_window(Program& p) {
     f.Button1.on_click = [&p] { run::Button1Click(p); };
     f.Button2.on_click = [&p] { run::Button2Click(p); };
     f.Button3.on_click = [&p] { Button3Click(p); };
-    f.Button4.on_click = [&p] { questions::Button4Click(p); };
+    f.Button4.on_click = [&p] { questions::Button4Click(p, run::PresentAfterLoad); };
     f.Button5.on_click = [&p] { run::Button5Click(p); };
     f.Button6.on_click = [&p] { questions::Button6Click(p); };
     f.Button7.on_click = [&p] { run::Button7Click(p); };

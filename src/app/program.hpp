@@ -7,6 +7,8 @@
 
 #include "app/texts.hpp"
 #include "questions/question_set.hpp"
+#include "questions/viewer_flags.hpp"
+#include "run/state.hpp"
 #include "toolkit/application.hpp"
 
 namespace questions {
@@ -18,33 +20,6 @@ class TForm4;
 
 namespace run {
 class TForm5;
-
-enum class RunPhase : int { Asking = 0, Answered = -1, Finished = 1 };
-
-struct RunState {
-    int CurrentNo = 0;
-    int CorrectChoice = 0;
-    bool ThreeChoiceMode = false;
-    bool AllCorrect = true;
-    RunPhase Phase = RunPhase::Asking;
-};
-
-// True while a viewer holds the current question's or answer's attachment; hiding a viewer
-// never clears its flag.
-struct ViewerFlags {
-    bool QuestionImageOpen = false;
-    bool QuestionTextOpen = false;
-    bool AnswerImageOpen = false;
-    bool AnswerTextOpen = false;
-};
-
-struct Countdown {
-    bool TimeAttackOn = false;
-    int SecondsPerQuestion = 10;
-    int SecondsLeft = 10;
-    text::Sjis TimeAttackCaption;
-    bool CountdownHeld = true; // no question waits for an answer
-};
 } // namespace run
 
 namespace app {
@@ -65,7 +40,7 @@ public:
 
     questions::QuestionSet quiz;
     run::RunState run;
-    run::ViewerFlags viewers;
+    questions::ViewerFlags viewers;
     run::Countdown countdown;
     std::string StartFolder; // native, ending in "/"
 

@@ -11,7 +11,6 @@
 #include "questions/question_reader.hpp"
 #include "questions/questions.hpp"
 #include "questions/viewers.hpp"
-#include "run/run.hpp"
 #include "toolkit/error.hpp"
 
 namespace questions {
@@ -79,15 +78,14 @@ toolkit::Error no_questions(const std::string& path, bool lf_only_line_ends) {
 
 } // namespace
 
-int ReadQuestionSet(Program& p, bool* lf_only_line_ends) {
+int ReadQuestionSet(Program& p, bool& lf_only_line_ends) {
     const std::string bytes = read_whole_file(p.quiz.QuizFilePath);
     const int count = read_question_set(bytes, p.quiz.QuizTitle, p.quiz.QuestionTable);
-    if (count == 0 && lf_only_line_ends != nullptr)
-        *lf_only_line_ends = has_lf_only_line_ends(bytes);
+    if (count == 0) lf_only_line_ends = has_lf_only_line_ends(bytes);
     return count;
 }
 
-void Button4Click(Program& p) {
+void Button4Click(Program& p, void (*present)(Program&)) {
     app::TForm1& f = *p.Form1;
     f.Memo2.set_font_color(toolkit::colors::blue);
     p.soranika2->close();
@@ -103,7 +101,7 @@ void Button4Click(Program& p) {
     const bool previous_all_correct = std::exchange(p.run.AllCorrect, true);
     const bool previously_loaded = std::exchange(p.quiz.QuizLoaded, true);
     bool lf_only_line_ends = false;
-    const int count = ReadQuestionSet(p, &lf_only_line_ends);
+    const int count = ReadQuestionSet(p, lf_only_line_ends);
     if (count == 0) {
         // A file without questions is refused as a whole: the run in use goes on exactly as it
         // was, its attachments still found in its own folder and its misses still counted.
@@ -116,7 +114,7 @@ void Button4Click(Program& p) {
     f.Edit1.set_text(p.quiz.QuizTitle);
     p.quiz.QuestionCount = count;
     f.Edit2.set_text(std::to_string(count));
-    run::PresentAfterLoad(p);
+    present(p);
 }
 
 } // namespace questions
