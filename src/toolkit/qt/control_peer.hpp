@@ -1,54 +1,59 @@
 #pragma once
-// The Qt mirror of one control: it builds the widget for the control's kind, copies the
-// model's values into it with the widget's signals blocked, and turns the widget's user
-// signals into the control's user entry points. It keeps no value that the program reads.
+// The Qt mirror of one control. This base mirrors what every control shares (its place, font and
+// colour, hint, visibility, enabled state and cursor); the peer of the control's kind
+// (control_peers.hpp) builds the widget, mirrors the kind's own properties with the widget's
+// signals blocked, and turns the widget's user signals into the control's user entry points.
+// No peer keeps a value that the program reads.
+#include <memory>
 #include <vector>
 
 #include <QObject>
+#include <QPalette>
 #include <QWidget>
 
 #include "toolkit/control.hpp"
 
-class QRadioButton;
-
 namespace toolkit::qt {
 
-class ControlPeer final : public QObject, public Peer {
+class ControlPeer : public QObject, public Peer {
 public:
-    // parent: the widget of the control's parent, or the form's window.
-    ControlPeer(Control& control, QWidget* parent);
     ~ControlPeer() override;
 
     Control& control() const { return m_control; }
     QWidget* widget() const { return m_widget; }
     // The widgets that take the keyboard focus for this control, in tab order.
-    std::vector<QWidget*> focus_widgets() const;
+    virtual std::vector<QWidget*> focus_widgets() const { return {}; }
 
-    void update(Property property) override;
+    void update(Property property) final;
     // From now on no gesture reaches the model; called before the widgets are destroyed.
-    void detach();
+    virtual void detach() { m_attached = false; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // widget: the kind's widget, already a child of the control's parent widget.
+    ControlPeer(Control& control, QWidget* widget);
+
+    bool attached() const { return m_attached; }
+    // Mirrors one of the kind's own properties; the others are not the kind's and are ignored.
+    virtual void show(Property property) = 0;
+    virtual void show_font();
+    // The palette that the font's colour is set into: empty, so that every role is inherited.
+    virtual QPalette own_palette() const { return {}; }
+    // Controls without a look of their own (the sound player, the folder list) stay hidden.
+    virtual bool never_shown() const { return false; }
 
 private:
-    QWidget* build(QWidget* parent);
-    void connect_gestures();
-    void show_caption();
-    void show_text();
-    void show_checked();
-    void show_font();
+    friend std::unique_ptr<ControlPeer> make_control_peer(Control& control, QWidget* parent);
+    // The widget takes the model's state and the control starts reporting to this peer.
+    void start();
     void show_hint();
-    void show_picture();
-    void show_items();
-    void show_item_index();
-    void place_radio_buttons();
+    void show_visible();
 
     Control& m_control;
-    QWidget* m_widget = nullptr;
-    std::vector<QRadioButton*> m_radios;
+    QWidget* m_widget;
     bool m_attached = true;
-    bool m_memo_pressed = false;
 };
+
+// The peer of the control's kind. parent: the widget of the control's parent, or the form's window.
+std::unique_ptr<ControlPeer> make_control_peer(Control& control, QWidget* parent);
 
 } // namespace toolkit::qt

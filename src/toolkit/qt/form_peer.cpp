@@ -76,7 +76,7 @@ ControlPeer& FormPeer::build(Control& control) {
         ControlPeer* parent_peer = peer_of(*control.parent());
         parent = (parent_peer != nullptr ? parent_peer : &build(*control.parent()))->widget();
     }
-    auto& peer = *m_controls.emplace_back(std::make_unique<ControlPeer>(control, parent));
+    auto& peer = *m_controls.emplace_back(make_control_peer(control, parent));
     m_by_widget.insert(peer.widget(), &peer);
     return peer;
 }

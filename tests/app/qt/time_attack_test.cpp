@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(settings, 5000));
         EXPECT_EQ(settings->windowTitle(), Q("ﾀｲﾑｱﾀｯｸせんたく"));
 
-        auto* on = settings->findChild<QRadioButton*>(QStringLiteral("RadioGroup11"));
+        auto* on = settings->findChild<QRadioButton*>(QStringLiteral("RadioGroup1.item1"));
         ASSERT_NE(on, nullptr);
         EXPECT_EQ(on->text(), Q("ﾀｲﾑｱﾀｯｸをやる"));
         QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(6, on->height() / 2));
