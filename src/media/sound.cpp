@@ -3,19 +3,16 @@
 // reopens the device and a long sound costs no more memory than its file.
 #include "media/sound.hpp"
 
+#include "files/input_file.hpp"
+#include "files/paths.hpp"
 #include "media/sdl_api.hpp"
-#include "text/sjis.hpp"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
+#include <optional>
 
 namespace media {
 
@@ -29,65 +26,27 @@ constexpr Uint16 kDeviceBufferFrames = 1024;
 
 // A WAV file is read whole; the bound keeps a stray multi-gigabyte file from exhausting memory.
 // 256 MiB is over twenty minutes of CD-quality stereo, far more than any drill sound.
-constexpr off_t kMaxFileBytes = off_t{256} << 20;
+constexpr std::int64_t kMaxFileBytes = std::int64_t{256} << 20;
 
 // How much of the decoded sound the callback hands to the converter at a time.
 constexpr std::size_t kFeedBytes = 16384;
 
-// Valid UTF-8 stays as it is; a file name still in code page 932 bytes (copied from a Windows
-// disk) is shown decoded, as the file manager shows it.
-bool is_utf8(const std::string& s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const std::size_t n = c < 0x80           ? 1
-                              : (c >> 5) == 0x6  ? 2
-                              : (c >> 4) == 0xE  ? 3
-                              : (c >> 3) == 0x1E ? 4
-                                                 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += n;
-    }
-    return true;
-}
-
-std::string shown(const std::string& path) {
-    return is_utf8(path) ? path : text::to_utf8(path);
-}
-
 SoundError cannot_open(const std::string& path) {
-    return SoundError("サウンド ファイル " + shown(path) + " を開けません");
+    return SoundError("サウンド ファイル " + files::display_path(path) + " を開けません");
 }
 
 SoundError cannot_play(const std::string& path) {
-    return SoundError("サウンド ファイル " + shown(path) + " は再生できません");
+    return SoundError("サウンド ファイル " + files::display_path(path) + " は再生できません");
 }
 
-// Reads a regular file whole. O_NONBLOCK keeps a FIFO from blocking the open; a FIFO, a folder
-// or a device is then refused because it is not a regular file.
-std::vector<Uint8> read_file(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw cannot_open(path);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw cannot_open(path);
-    if (st.st_size > kMaxFileBytes) throw cannot_play(path);
-    std::vector<Uint8> bytes(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw cannot_open(path);
-        if (n == 0) break; // the file shrank while we read it: decode what is there
-        got += static_cast<std::size_t>(n);
-    }
-    bytes.resize(got);
-    return bytes;
+// Reads a regular file whole; a FIFO, a folder or a device is refused.
+std::string read_file(const std::string& path) {
+    files::InputFile file(path);
+    if (!file.regular()) throw cannot_open(path);
+    if (file.size() > kMaxFileBytes) throw cannot_play(path);
+    std::optional<std::string> bytes = file.read_all();
+    if (!bytes) throw cannot_open(path);
+    return std::move(*bytes);
 }
 
 // Decoded samples as SDL_LoadWAV returns them, in the file's own format.
@@ -108,10 +67,10 @@ struct Wav {
     }
 };
 
-std::unique_ptr<Wav> decode(const std::string& path, const std::vector<Uint8>& bytes) {
+std::unique_ptr<Wav> decode(const std::string& path, const std::string& bytes) {
     if (sdl::api() == nullptr)
-        throw SoundError("サウンド ライブラリ SDL2 が見つからないので " + shown(path) +
-                         " を再生できません");
+        throw SoundError("サウンド ライブラリ SDL2 が見つからないので " +
+                         files::display_path(path) + " を再生できません");
     auto wav = std::make_unique<Wav>();
     SDL_RWops* rw = sdl::api()->RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr ||
@@ -211,7 +170,7 @@ SoundPlayer::~SoundPlayer() = default;
 void SoundPlayer::play(const std::string& native_path) {
     // The old sound stops even when the new one then fails: closing it is the first step.
     stop();
-    const std::vector<Uint8> bytes = read_file(native_path);
+    const std::string bytes = read_file(native_path);
     std::unique_ptr<Wav> wav = decode(native_path, bytes);
 
     Impl& d = *m_impl;

@@ -1,12 +1,11 @@
 // Choosing a question-set file and reading it into the question table.
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
-#include "app/form1.hpp"
+#include "app/main_window_layout.hpp"
 #include "app/program.hpp"
+#include "files/input_file.hpp"
 #include "files/paths.hpp"
 #include "questions/question_reader.hpp"
 #include "questions/questions.hpp"
@@ -46,26 +45,10 @@ toolkit::Error open_error(int error, const std::string& path) {
 
 std::string read_whole_file(const std::string& path) {
     // A typed name is looked up as attachments are: made on Windows, its case does not matter.
-    const std::string found = files::find_existing(path).value_or(path);
-    const int fd = ::open(found.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw open_error(errno, path);
-    std::string bytes;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(std::size_t(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            throw open_error(error, path);
-        }
-        bytes.append(buffer, std::size_t(got));
-    }
-    ::close(fd);
-    return bytes;
+    files::InputFile file(files::find_existing(path).value_or(path));
+    std::optional<std::string> bytes = file.read_all();
+    if (!bytes) throw open_error(file.error(), path);
+    return std::move(*bytes);
 }
 
 toolkit::Error no_questions(const std::string& path, bool lf_only_line_ends) {

@@ -1,12 +1,10 @@
 #include "toolkit/controls.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
+#include "files/input_file.hpp"
 #include "files/paths.hpp"
 #include "media/sound.hpp"
 #include "text/strtoint.hpp"
@@ -18,46 +16,22 @@ namespace toolkit {
 
 namespace {
 
-// An open, ordinary file that a Windows-made name points to. A folder opens on Linux, but on
-// Windows it cannot be opened as a file at all, so it raises the same message as a missing file.
-class InputFile {
-public:
-    explicit InputFile(const std::string& native_path) : m_path(native_path) {
-        const auto found = files::find_existing(native_path);
-        if (found) m_fd = ::open(found->c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat info {};
-        if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-            close();
-            throw file_open_error(native_path);
-        }
-        m_size = info.st_size;
-    }
-    ~InputFile() { close(); }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
+// A folder opens on Linux, but on Windows it cannot be opened as a file at all, so it raises
+// the same message as a missing file.
+void require_regular(const files::InputFile& file, const std::string& native_path) {
+    if (!file.regular()) throw file_open_error(native_path);
+}
 
-    std::string read_all() {
-        std::string bytes;
-        bytes.reserve(std::size_t(std::max<std::int64_t>(m_size, 0)));
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
-            if (got == 0) return bytes;
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) throw file_open_error(m_path);
-            bytes.append(buffer, std::size_t(got));
-        }
-    }
+std::string read_all(files::InputFile& file, const std::string& native_path) {
+    std::optional<std::string> bytes = file.read_all();
+    if (!bytes) throw file_open_error(native_path);
+    return std::move(*bytes);
+}
 
-private:
-    void close() {
-        if (m_fd >= 0) ::close(m_fd);
-        m_fd = -1;
-    }
-    std::string m_path;
-    int m_fd = -1;
-    std::int64_t m_size = 0;
-};
+// The ordinary file that a Windows-made name points to.
+std::string found_path(const std::string& native_path) {
+    return files::find_existing(native_path).value_or(std::string());
+}
 
 // The extension as written in the name's last component, without its dot.
 std::string extension_of(const std::string& native_path) {
@@ -176,7 +150,9 @@ void PictureBox::load_from_file(const std::string& native_path) {
     const std::string extension = extension_of(native_path);
     const auto format = format_for(extension);
     if (!format) throw unknown_picture_extension(files::display_path(extension));
-    const std::string bytes = InputFile(native_path).read_all();
+    files::InputFile file(found_path(native_path));
+    require_regular(file, native_path);
+    const std::string bytes = read_all(file, native_path);
     // Only the bytes tell whether the file still holds the shown picture: a file replaced under
     // the same name can keep its size and time (copied with them, or within one clock tick).
     const Source source{bytes.size(), std::hash<std::string_view>{}(bytes), *format};
@@ -198,7 +174,9 @@ ListBox::ListBox(Form& form, Control* parent, const Layout& layout)
     : Control(form, parent, Kind::ListBox, layout) {}
 
 void ListBox::load_from_file(const std::string& native_path) {
-    m_items = text::split_lines(InputFile(native_path).read_all());
+    files::InputFile file(found_path(native_path));
+    require_regular(file, native_path);
+    m_items = text::split_lines(read_all(file, native_path));
     changed(Property::Items);
 }
 
