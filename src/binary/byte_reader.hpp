@@ -1,15 +1,16 @@
 #pragma once
-// Bounds-checked little-endian reading of the help file's structures.
+// Bounds-checked little-endian reading of the structures of Windows files: bitmaps, icons and
+// help files.
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace help {
+namespace binary {
 
-// A help file that breaks its own structure. The message names what was wrong, in English,
-// for logs and tests; the viewer shows its own Japanese text around it.
+// Bytes that break their own structure. The message names what was wrong, in English, for logs
+// and tests; each reader of a file shows its own Japanese text around it.
 class FormatError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -99,4 +100,4 @@ private:
     const char* m_what = "data";
 };
 
-} // namespace help
+} // namespace binary

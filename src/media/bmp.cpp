@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "binary/byte_reader.hpp"
 #include "media/bmp_qimage.hpp"
 #include "media/decoders.hpp"
 
@@ -51,9 +52,6 @@ Picture keep_clip(const QImage& image, int clip_width, int clip_height) {
 
 namespace {
 
-using bmp_qimage::le16;
-using bmp_qimage::le32;
-
 constexpr const char* kInvalid = "ビットマップ イメージが有効ではありません";
 constexpr const char* kTooLarge = "ビットマップ イメージが大きすぎます";
 
@@ -71,20 +69,25 @@ struct Layout {
 
 std::optional<Layout> read_layout(std::string_view bytes) {
     if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
+    binary::ByteReader file(bytes, "bitmap");
+    file.seek(10);
     Layout layout;
-    layout.data_offset = le32(bytes, 10);
-    const std::uint32_t header_size = le32(bytes, 14);
+    layout.data_offset = file.u32();
+    const std::uint32_t header_size = file.u32();
     if (header_size < 12 || header_size > bytes.size() - 14) return std::nullopt;
+    // The header lies inside the file now: reading its fields cannot fail.
     if (header_size == 12) { // OS/2 1.x core header: 16-bit fields, never compressed
-        layout.width = le16(bytes, 18);
-        layout.rows = le16(bytes, 20);
-        layout.bit_count = le16(bytes, 24);
+        layout.width = file.u16();
+        layout.rows = file.u16();
+        file.skip(2); // planes
+        layout.bit_count = file.u16();
     } else {
         if (header_size < 16) return std::nullopt;
-        layout.width = static_cast<std::int32_t>(le32(bytes, 18));
-        layout.rows = std::llabs(static_cast<std::int32_t>(le32(bytes, 22)));
-        layout.bit_count = le16(bytes, 28);
-        layout.compression = header_size >= 20 ? le32(bytes, 30) : 0;
+        layout.width = file.i32();
+        layout.rows = std::llabs(file.i32());
+        file.skip(2); // planes
+        layout.bit_count = file.u16();
+        layout.compression = header_size >= 20 ? file.u32() : 0;
     }
     if (layout.data_offset > bytes.size()) return std::nullopt;
     return layout;

@@ -8,14 +8,12 @@
 #include <optional>
 #include <vector>
 
+#include "binary/byte_reader.hpp"
 #include "media/bmp_qimage.hpp"
 #include "media/decoders.hpp"
 
 namespace media {
 namespace {
-
-using bmp_qimage::le16;
-using bmp_qimage::le32;
 
 constexpr const char* kInvalid = "アイコン イメージが有効ではありません";
 constexpr const char* kTooLarge = "アイコン イメージが大きすぎます";
@@ -41,30 +39,35 @@ bool is_png(std::string_view data) {
 // BITMAPINFOHEADER, are not candidates. The directory's byte count is not relied on: real
 // cursors understate it, and the bitmap's own header says how much data it needs.
 std::vector<Entry> read_directory(std::string_view bytes) {
-    if (bytes.size() < kDirectorySize || le16(bytes, 0) != 0) throw DecodeError(kInvalid);
-    const std::uint32_t type = le16(bytes, 2); // 1 icon, 2 cursor
-    const std::size_t count = le16(bytes, 4);
-    if ((type != 1 && type != 2) || count == 0 ||
+    if (bytes.size() < kDirectorySize) throw DecodeError(kInvalid);
+    binary::ByteReader directory(bytes, "icon directory");
+    const std::uint16_t reserved = directory.u16();
+    const std::uint16_t type = directory.u16(); // 1 icon, 2 cursor
+    const std::size_t count = directory.u16();
+    if (reserved != 0 || (type != 1 && type != 2) || count == 0 ||
         kDirectorySize + count * kEntrySize > bytes.size())
         throw DecodeError(kInvalid);
+    // The directory lies inside the file now: reading its entries cannot fail.
     std::vector<Entry> entries;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t at = kDirectorySize + i * kEntrySize;
-        const std::size_t offset = le32(bytes, at + 12);
-        if (offset >= bytes.size()) continue;
         Entry entry;
         entry.index = static_cast<int>(i);
-        entry.width = static_cast<unsigned char>(bytes[at]);
-        entry.height = static_cast<unsigned char>(bytes[at + 1]);
+        entry.width = directory.u8();
+        entry.height = directory.u8();
+        directory.skip(10); // colours, reserved, planes or hot spot, bit count, byte count
+        const std::size_t offset = directory.u32();
+        if (offset >= bytes.size()) continue;
         if (entry.width == 0) entry.width = 256;
         if (entry.height == 0) entry.height = 256;
         entry.data = bytes.substr(offset);
         entry.png = is_png(entry.data);
         if (entry.png) {
             entry.bit_count = 32;
-        } else if (entry.data.size() >= 40 && le32(entry.data, 0) >= 40) {
+        } else if (entry.data.size() >= 40 && binary::ByteReader(entry.data).u32() >= 40) {
             // The directory's own bit count is often 0, and in a cursor it is the hot spot.
-            entry.bit_count = static_cast<int>(le16(entry.data, 14));
+            binary::ByteReader header(entry.data);
+            header.seek(14);
+            entry.bit_count = header.u16();
         } else {
             continue;
         }
@@ -90,15 +93,19 @@ const Entry& choose(const std::vector<Entry>& entries) {
 }
 
 // The bitmap's colour table, XOR image and AND mask must all lie inside the file.
+// The header's fields were checked to lie inside when the entry was listed.
 void check_bitmap(const Entry& entry) {
     const std::string_view dib = entry.data;
-    const std::int64_t header_size = le32(dib, 0);
-    const std::int64_t width = static_cast<std::int32_t>(le32(dib, 4));
-    const std::int64_t rows = static_cast<std::int32_t>(le32(dib, 8)) / 2; // XOR + AND
-    const std::int64_t bit_count = le16(dib, 14);
+    binary::ByteReader header(dib, "icon bitmap");
+    const std::int64_t header_size = header.u32();
+    const std::int64_t width = header.i32();
+    const std::int64_t rows = header.i32() / 2; // XOR + AND
+    header.skip(2);                             // planes
+    const std::int64_t bit_count = header.u16();
     if (width <= 0 || rows <= 0 || bit_count == 0 || bit_count > 32) throw DecodeError(kInvalid);
     if (width * rows > bmp_qimage::kPixelLimit) throw DecodeError(kTooLarge);
-    std::int64_t colours = le32(dib, 32);
+    header.skip(16); // compression, image size, resolution
+    std::int64_t colours = header.u32();
     if (colours == 0 && bit_count <= 8) colours = std::int64_t{1} << bit_count;
     const std::int64_t xor_stride = (width * bit_count + 31) / 32 * 4;
     const std::int64_t and_stride = (width + 31) / 32 * 4;
