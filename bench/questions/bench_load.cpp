@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/form1.hpp"
+#include "app/main_window_layout.hpp"
 #include "app/program.hpp"
 #include "text/sjis.hpp"
 #include "toolkit/testing/driver.hpp"

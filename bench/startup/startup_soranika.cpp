@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QWidget>
 
-#include "app/form1.hpp"
+#include "app/main_window_layout.hpp"
 #include "app/program.hpp"
 #include "first_paint.hpp"
 #include "toolkit/qt/platform.hpp"

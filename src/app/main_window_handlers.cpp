@@ -1,5 +1,5 @@
 // The main window's own handlers: its creation, quit, help, and the sound player.
-#include "app/form1.hpp"
+#include "app/main_window_layout.hpp"
 #include "app/program.hpp"
 #include "run/run.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/form1.hpp"
+#include "app/main_window_layout.hpp"
 
 #include "app/embedded_assets.hpp"
 #include "media/picture.hpp"

@@ -1,6 +1,6 @@
 #include "app/program.hpp"
 
-#include "app/form1.hpp"
+#include "app/main_window_layout.hpp"
 #include "questions/questions.hpp"
 #include "questions/viewers.hpp"
 #include "run/form5.hpp"

@@ -1,6 +1,6 @@
 // Opening a question's or an answer's attachment in its viewer window, and bringing hidden
 // viewers back.
-#include "app/form1.hpp"
+#include "app/main_window_layout.hpp"
 #include "app/program.hpp"
 #include "files/paths.hpp"
 #include "questions/questions.hpp"

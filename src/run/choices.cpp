@@ -1,5 +1,5 @@
 // Three-choice mode: switching it with the check box, and judging a click on a choice box.
-#include "app/form1.hpp"
+#include "app/main_window_layout.hpp"
 #include "app/program.hpp"
 #include "questions/questions.hpp"
 #include "run/run.hpp"

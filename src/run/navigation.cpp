@@ -1,5 +1,5 @@
 // The reveal button, next and previous, and the end of a run.
-#include "app/form1.hpp"
+#include "app/main_window_layout.hpp"
 #include "app/program.hpp"
 #include "questions/questions.hpp"
 #include "run/run.hpp"

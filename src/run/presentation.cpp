@@ -1,6 +1,6 @@
 // Putting question CurrentNo on screen. Each caller has its own variant: the same steps in
 // its own order, because a failing step leaves exactly the earlier ones done.
-#include "app/form1.hpp"
+#include "app/main_window_layout.hpp"
 #include "app/program.hpp"
 #include "questions/questions.hpp"
 #include "questions/viewers.hpp"

@@ -2,7 +2,7 @@
 // the settings window's handlers.
 #include <limits>
 
-#include "app/form1.hpp"
+#include "app/main_window_layout.hpp"
 #include "app/program.hpp"
 #include "questions/viewers.hpp"
 #include "run/form5.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/form1.hpp"
+#include "app/main_window_layout.hpp"
 #include "app/program.hpp"
 #include "question.hpp"
 #include "questions/viewers.hpp"

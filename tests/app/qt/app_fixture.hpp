@@ -20,7 +20,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "app/form1.hpp"
+#include "app/main_window_layout.hpp"
 #include "app/program.hpp"
 #include "questions/viewers.hpp"
 #include "run/form5.hpp"
