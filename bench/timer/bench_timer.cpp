@@ -18,9 +18,7 @@ int main(int argc, char** argv) {
     QApplication qt_app(argc, argv);
     toolkit::qt::QtPlatform platform;
     toolkit::Application app(platform);
-    toolkit::Form form(
-        app,
-        {.class_name = "TBench", .name = "Bench", .caption = "bench", .bounds = {0, 0, 200, 100}});
+    toolkit::Form form(app, {.name = "Bench", .caption = "bench", .bounds = {0, 0, 200, 100}});
     toolkit::Timer timer(form, "Timer1", 1000, false);
 
     constexpr int kTicks = 15;

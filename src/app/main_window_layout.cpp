@@ -22,7 +22,7 @@ std::shared_ptr<const media::Picture> help_button_glyph() {
 
 // clang-format off
 TForm1::TForm1(Application& app)
-    : Form(app, {.class_name = "TForm1", .name = "Form1",
+    : Form(app, {.name = "Form1",
                  .caption = "ソラニカ Ver 2.03 ・・・メイン画面", .bounds = {3, 2, 626, 458}}),
       Label1(*this, nullptr, {.name = "Label1", .bounds = {368, 16, 24, 12}, .text = "問中"}),
       Label2(*this, nullptr, {.name = "Label2", .bounds = {456, 16, 24, 12}, .text = "問目"}),

@@ -14,7 +14,7 @@ constexpr int kListFont = 15;
 
 // clang-format off
 Tsoranika2::Tsoranika2(Application& app)
-    : Form(app, {.class_name = "Tsoranika2", .name = "soranika2",
+    : Form(app, {.name = "soranika2",
                  .caption = "ソラニカ（問題画像）：ここをつかんでいどう", .bounds = {312, 153, 429, 357},
                  .color = colors::olive}),
       Panel1(*this, nullptr, {.name = "Panel1", .bounds = {8, 40, 401, 281}}),
@@ -24,7 +24,7 @@ Tsoranika2::Tsoranika2(Application& app)
                                .show_hint = true}) {}
 
 TForm2::TForm2(Application& app)
-    : Form(app, {.class_name = "TForm2", .name = "Form2",
+    : Form(app, {.name = "Form2",
                  .caption = "ソラニカ(問題文章)：ここをつかんでいどう", .bounds = {344, 190, 394, 332},
                  .color = colors::olive}),
       Button1(*this, nullptr, {.name = "Button1", .bounds = {8, 8, 81, 25}, .text = kHide, .tab = 0}),
@@ -33,7 +33,7 @@ TForm2::TForm2(Application& app)
                                 .tab = 1}) {}
 
 Tform3::Tform3(Application& app)
-    : Form(app, {.class_name = "Tform3", .name = "Form3",
+    : Form(app, {.name = "Form3",
                  .caption = "ソラニカ（答画像）：ここをつかんでいどう", .bounds = {359, 224, 429, 357},
                  .color = colors::teal}),
       Panel1(*this, nullptr, {.name = "Panel1", .bounds = {8, 40, 401, 281}}),
@@ -42,7 +42,7 @@ Tform3::Tform3(Application& app)
       Label1(*this, nullptr, {.name = "Label1", .bounds = {120, 16, 272, 12}, .text = kDragHintShort}) {}
 
 TForm4::TForm4(Application& app)
-    : Form(app, {.class_name = "TForm4", .name = "Form4",
+    : Form(app, {.name = "Form4",
                  .caption = "ソラニカ（答文章）：ここをつかんでいどう", .bounds = {334, 222, 402, 343},
                  .color = colors::teal}),
       ListBox1(*this, nullptr, {.name = "ListBox1", .bounds = {8, 48, 370, 250}, .font_height = kListFont,

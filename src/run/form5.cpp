@@ -6,7 +6,7 @@ using namespace toolkit;
 
 // clang-format off
 TForm5::TForm5(Application& app)
-    : Form(app, {.class_name = "TForm5", .name = "Form5", .caption = "ﾀｲﾑｱﾀｯｸせんたく",
+    : Form(app, {.name = "Form5", .caption = "ﾀｲﾑｱﾀｯｸせんたく",
                  .bounds = {306, 104, 282, 257}, .font_height = 15, .designed_ppi = 120}),
       Label1(*this, nullptr, {.name = "Label1", .bounds = {16, 192, 42, 17}, .text = "１もん", .font_height = 17}),
       Label2(*this, nullptr, {.name = "Label2", .bounds = {136, 192, 40, 17}, .text = "びょう", .font_height = 17}),

@@ -17,8 +17,6 @@ const char* property_name(Property property) {
         return "Visible";
     case Property::Enabled:
         return "Enabled";
-    case Property::Font:
-        return "Font";
     case Property::FontColor:
         return "FontColor";
     case Property::Hint:
@@ -31,10 +29,6 @@ const char* property_name(Property property) {
         return "Items";
     case Property::ItemIndex:
         return "ItemIndex";
-    case Property::Bounds:
-        return "Bounds";
-    case Property::Color:
-        return "Color";
     case Property::Active:
         return "Active";
     case Property::Front:

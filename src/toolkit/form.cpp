@@ -15,8 +15,8 @@ const Sjis& window_font_family() {
 } // namespace
 
 Form::Form(Application& app, const FormLayout& layout)
-    : m_app(app), m_class_name(layout.class_name), m_name(layout.name),
-      m_caption(text::sjis(layout.caption)), m_bounds(layout.bounds), m_color(layout.color) {
+    : m_app(app), m_name(layout.name), m_caption(text::sjis(layout.caption)),
+      m_bounds(layout.bounds), m_color(layout.color) {
     m_font.family = window_font_family();
     m_font.height = layout.font_height;
     if (layout.designed_ppi > 0) {

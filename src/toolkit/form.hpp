@@ -20,7 +20,6 @@ inline constexpr int kFrameWidth = 4;
 inline constexpr int kCaptionHeight = 19;
 
 struct FormLayout {
-    std::string class_name;
     std::string name;
     std::string_view caption; // UTF-8 in the source
     Rect bounds;              // outer position and size on the screen
@@ -38,7 +37,6 @@ public:
     Form& operator=(const Form&) = delete;
 
     Application& app() const { return m_app; }
-    const std::string& class_name() const { return m_class_name; }
     const std::string& name() const { return m_name; }
     const Sjis& caption() const { return m_caption; }
     const Rect& bounds() const { return m_bounds; }
@@ -73,7 +71,6 @@ private:
     void notify(Property property);
 
     Application& m_app;
-    std::string m_class_name;
     std::string m_name;
     Sjis m_caption;
     Rect m_bounds;

@@ -21,8 +21,8 @@ protected:
 TEST_F(Activation, StartShowsTheMainFormAndRunsItsHandlerOnce) {
     Driver fresh_driver;
     Application fresh{fresh_driver};
-    Form first{fresh, {.class_name = "TForm1", .name = "Form1"}};
-    Form other{fresh, {.class_name = "TForm2", .name = "Form2"}};
+    Form first{fresh, {.name = "Form1"}};
+    Form other{fresh, {.name = "Form2"}};
     int runs = 0;
     first.on_activate = [&] { ++runs; };
     fresh.start();
@@ -36,7 +36,7 @@ TEST_F(Activation, StartShowsTheMainFormAndRunsItsHandlerOnce) {
 TEST_F(Activation, AnErrorOfTheFirstActivationBecomesAnErrorBox) {
     Driver fresh_driver;
     Application fresh{fresh_driver};
-    Form first{fresh, {.class_name = "TForm1", .name = "Form1"}};
+    Form first{fresh, {.name = "Form1"}};
     first.on_activate = [] { throw Error(sjis("だめ")); };
     fresh.start();
     ASSERT_EQ(fresh_driver.error_boxes.size(), 1u);

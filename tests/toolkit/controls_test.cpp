@@ -222,8 +222,7 @@ TEST_P(FormScaling, TheLayoutFollowsTheFontsHeightOnTheScreen) {
     driver.ppi = c.screen_ppi;
     Application app{driver};
     Form form{app,
-              {.class_name = "TForm5",
-               .name = "Form5",
+              {.name = "Form5",
                .bounds = {100, 50, 400, 300},
                .font_height = 15,
                .designed_ppi = c.designed_ppi}};

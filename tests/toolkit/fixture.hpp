@@ -29,21 +29,9 @@ class ThreeForms : public ::testing::Test {
 protected:
     Driver driver;
     Application app{driver};
-    Form main{app,
-              {.class_name = "TForm1",
-               .name = "Form1",
-               .caption = "ソラニカ",
-               .bounds = {0, 0, 640, 480}}};
-    Form second{app,
-                {.class_name = "TForm2",
-                 .name = "Form2",
-                 .caption = "もんだい",
-                 .bounds = {10, 10, 200, 150}}};
-    Form third{app,
-               {.class_name = "TForm3",
-                .name = "Form3",
-                .caption = "こたえ",
-                .bounds = {20, 20, 200, 150}}};
+    Form main{app, {.name = "Form1", .caption = "ソラニカ", .bounds = {0, 0, 640, 480}}};
+    Form second{app, {.name = "Form2", .caption = "もんだい", .bounds = {10, 10, 200, 150}}};
+    Form third{app, {.name = "Form3", .caption = "こたえ", .bounds = {20, 20, 200, 150}}};
 
     // What the handlers did, in order.
     std::vector<std::string> log;

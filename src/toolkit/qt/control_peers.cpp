@@ -28,15 +28,15 @@ QLabel* new_label(QWidget* parent) {
     return label;
 }
 
-QLineEdit* new_read_only_edit(QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setReadOnly(true);
-    return edit;
+QLineEdit* new_edit(const Edit& edit, QWidget* parent) {
+    auto* view = new QLineEdit(parent);
+    view->setReadOnly(edit.read_only());
+    return view;
 }
 
 QPlainTextEdit* new_memo(const Memo& memo, QWidget* parent) {
     auto* view = new QPlainTextEdit(parent);
-    view->setReadOnly(true);
+    view->setReadOnly(memo.read_only());
     view->setVerticalScrollBarPolicy(memo.vertical_scroll() ? Qt::ScrollBarAlwaysOn
                                                             : Qt::ScrollBarAsNeeded);
     if (memo.cursor() == Cursor::Hand) view->viewport()->setCursor(Qt::PointingHandCursor);
@@ -108,7 +108,7 @@ void CheckBoxPeer::show_checked() {
     view()->setChecked(model().checked());
 }
 
-EditPeer::EditPeer(Edit& edit, QWidget* parent) : PeerOf(edit, new_read_only_edit(parent)) {}
+EditPeer::EditPeer(Edit& edit, QWidget* parent) : PeerOf(edit, new_edit(edit, parent)) {}
 
 void EditPeer::show(Property property) {
     if (property != Property::Text) return;

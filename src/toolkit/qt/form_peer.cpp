@@ -144,12 +144,6 @@ void FormPeer::update(Property property) {
             m_window->activateWindow();
         }
         break;
-    case Property::Caption:
-    case Property::Color:
-    case Property::Font:
-    case Property::Bounds:
-        show_look();
-        break;
     default:
         break;
     }

@@ -40,10 +40,7 @@ inline const Color kBlack = colors::black;
 class MainForm final : public Form {
 public:
     explicit MainForm(Application& app)
-        : Form(app, {.class_name = "TForm1",
-                     .name = "Form1",
-                     .caption = "ソラニカ テスト",
-                     .bounds = {3, 2, 626, 458}}) {}
+        : Form(app, {.name = "Form1", .caption = "ソラニカ テスト", .bounds = {3, 2, 626, 458}}) {}
 
     Button Button1{*this,
                    nullptr,
@@ -115,8 +112,7 @@ public:
 class SettingsForm final : public Form {
 public:
     explicit SettingsForm(Application& app)
-        : Form(app, {.class_name = "TForm5",
-                     .name = "Form5",
+        : Form(app, {.name = "Form5",
                      .caption = "ﾀｲﾑｱﾀｯｸせんたく",
                      .bounds = {306, 104, 282, 257},
                      .font_height = 15}) {}
@@ -151,8 +147,7 @@ public:
 class ViewerForm final : public Form {
 public:
     explicit ViewerForm(Application& app)
-        : Form(app, {.class_name = "TForm2",
-                     .name = "Form2",
+        : Form(app, {.name = "Form2",
                      .caption = "ソラニカ(問題文章)",
                      .bounds = {344, 190, 394, 332},
                      .color = colors::olive}) {}
