@@ -8,6 +8,7 @@
 #include "toolkit/error.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace run {
 
@@ -15,7 +16,12 @@ namespace {
 
 using questions::Field;
 
-// The steps every variant is made of, named as the variants list them.
+// The steps every variant is made of. They are numbered S1 to S13 in the order that puts a whole
+// question on screen, as the program's behaviour is written down step by step, and each
+// variant below names them by these numbers in its own order: S1 the number, S2 the question,
+// S3 the viewer flags, S4 the show-again button, S5 the question's attachment, S6 emptying
+// choice boxes, S7 the choices or the think-first line, S8 the correct choice, S9 the reveal
+// button, S10 the mascot, S11 the phase, S12 releasing the countdown, S13 restarting it.
 struct Steps {
     Program& p;
     app::TForm1& f;
@@ -35,11 +41,10 @@ struct Steps {
         f.Button6.set_show_hint(false);
     }
     void S5_attachment() { questions::ShowQuestionAttachment(p); }
-    void S6_clear(bool memo3, bool memo4, bool memo5) {
-        if (memo3) f.Memo3.set_text({});
-        if (memo4) f.Memo4.set_text({});
-        if (memo5) f.Memo5.set_text({});
+    void S6_clear(std::initializer_list<toolkit::Memo*> boxes) {
+        for (toolkit::Memo* box : boxes) box->set_text({});
     }
+    void S6_clear_all_choices() { S6_clear({&f.Memo3, &f.Memo4, &f.Memo5}); }
     void S7_choices() { ShowChoices(p); }
     void S8_correct_choice() {
         p.run.CorrectChoice = toolkit::StrToInt(field(Field::CorrectChoiceField));
@@ -56,7 +61,7 @@ struct Steps {
         S3_all_flags();
         S4_button6();
         S5_attachment();
-        S6_clear(true, true, true);
+        S6_clear_all_choices();
         S7_choices();
         S8_correct_choice();
         S9_button();
@@ -83,10 +88,10 @@ void present_moved(Steps& s) {
     s.S3_all_flags();
     s.S4_button6();
     s.S5_attachment();
-    s.S6_clear(true, false, false);
+    s.S6_clear({&s.f.Memo3});
     if (s.p.run.ThreeChoiceMode) {
         s.f.Memo2.set_text(s.p.texts.click_a_choice);
-        s.S6_clear(false, true, true);
+        s.S6_clear({&s.f.Memo4, &s.f.Memo5});
         fill_choices(s.p);
     } else {
         s.S7_choices();
@@ -116,7 +121,7 @@ void PresentAfterLoad(Program& p) {
     s.S1_number();
     s.S2_question();
     ShowLabel(p);
-    s.S6_clear(true, true, true);
+    s.S6_clear_all_choices();
     s.S9_button();
     s.S3_all_flags();
     s.S4_button6();
@@ -170,7 +175,7 @@ void PresentForCheckBox1(Program& p) {
     s.S8_correct_choice();
     s.S9_button();
     p.run.ThreeChoiceMode = true;
-    s.S6_clear(true, true, true);
+    s.S6_clear_all_choices();
     s.S7_choices();
     if (p.run.Phase != RunPhase::Answered) return;
     p.soranika2->close();

@@ -36,6 +36,10 @@ struct Layout {
     bool show_hint = false;
 };
 
+// Setters of captions, texts, hints, the hint switch and the font's colour record and mirror
+// every assignment, even of the value already there, so that a trace shows each step a handler
+// takes; visibility and the enabled state change, and are recorded, only when the value
+// differs. The traces that tests compare depend on both rules.
 class Control {
 public:
     Control(Form& form, Control* parent, Kind kind, const Layout& layout);
