@@ -55,7 +55,7 @@ bool looks_like_text(const std::string& path) {
 struct AttachmentProbe::Loader {
     NoScreen screen;
     toolkit::Application app{screen};
-    toolkit::Form form{app, {"TProbe", "Probe", "", {0, 0, 429, 357}}};
+    toolkit::Form form{app, {"Probe", "", {0, 0, 429, 357}}};
     // The size of the viewers' picture box, so that decoding keeps no more than they show.
     toolkit::PictureBox picture{form, nullptr, {"Image1", {16, 16, 369, 249}}};
     toolkit::ListBox list{form, nullptr, {"ListBox1", {8, 44, 370, 250}}};
