@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "program_fixture.hpp"
+#include "texts.hpp"
 
 namespace soranika_test {
 namespace {
@@ -12,8 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-const char* const kThinkFirst = "答をかんがえてから「せいかいを見る」ﾎﾞﾀﾝをおしてね";
 
 class LoadTest : public ProgramTest {
 protected:
@@ -384,7 +383,7 @@ TEST_F(LoadTest, LoadingInThreeChoiceModeSwitchesTheModeOff) {
     EXPECT_THAT(errors(), IsEmpty());
     EXPECT_FALSE(f().CheckBox1.checked());
     EXPECT_FALSE(p().run.ThreeChoiceMode);
-    EXPECT_THAT(lines(f().Memo2), ElementsAre(kThinkFirst));
+    EXPECT_THAT(lines(f().Memo2), ElementsAre(kThink));
     EXPECT_EQ(U(f().Memo3.text()), "");
     EXPECT_EQ(U(f().Memo4.text()), "い");
     EXPECT_EQ(U(f().Memo5.text()), "う");

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChoicesTest, CheckingWhileAnsweredKeepsTheAnswerViewer) {
-    std::vector<Question> questions = numbered({"1", "2"});
+    std::vector<Question> questions = numbered_questions({"1", "2"});
     questions[0].answer_attachment = "kotae.bmp";
     start();
     write_file("kotae.bmp", demo_file("maru1.bmp"));

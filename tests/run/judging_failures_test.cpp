@@ -62,7 +62,7 @@ TEST_F(JudgingFailureTest, MissingWrongSoundComesAfterThePicture) {
 }
 
 TEST_F(JudgingFailureTest, MissingAnswerAttachmentOnARightClickFailsTheSameWayAgain) {
-    std::vector<Question> questions = numbered({"1", "1"});
+    std::vector<Question> questions = numbered_questions({"1", "1"});
     questions[0].answer_attachment = "nai.bmp";
     start_with_set(questions);
     time_attack_on();

@@ -190,7 +190,7 @@ TEST_F(NavigationTest, RevealsStopTheCountdownAndSetItBackToFull) {
 }
 
 TEST_F(NavigationTest, MissingAnswerAttachmentLeavesTheRevealHalfDone) {
-    std::vector<Question> questions = numbered({"1", "1"});
+    std::vector<Question> questions = numbered_questions({"1", "1"});
     questions[0].answer_attachment = "nai.bmp";
     start_with_set(questions);
     time_attack_on();

@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "program_fixture.hpp"
+#include "presentation_fixture.hpp"
 
 namespace soranika_test {
 namespace {
@@ -13,123 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-const char* const kThinkFirst = "答をかんがえてから「せいかいを見る」ﾎﾞﾀﾝをおしてね";
-const char* const kClickAChoice = "  ↓せいかいをクリックしてね";
-
-using State = std::map<std::string, std::string>;
-
-class PresentationTest : public ProgramTest {
-protected:
-    // Question i: "もんだい<i>", answer "こたえ<i>", choices "c<i>-1" ..., field 6 `correct`.
-    static Question numbered(int i, const std::string& question_attachment = "",
-                             const std::string& answer_attachment = "",
-                             const std::string& correct = "1") {
-        Question q;
-        const std::string n = std::to_string(i);
-        q.question = "もんだい" + n;
-        q.answer = "こたえ" + n;
-        q.choice1 = "c" + n + "-1";
-        q.choice2 = "c" + n + "-2";
-        q.choice3 = "c" + n + "-3";
-        q.correct = correct;
-        q.question_attachment = question_attachment;
-        q.answer_attachment = answer_attachment;
-        return q;
-    }
-    // Pictures beside the sets; "gone.bmp" is never written.
-    void write_pictures() {
-        for (const char* name : {"q1.bmp", "a1.bmp", "q2.bmp", "a2.bmp", "q3.bmp"})
-            fs::copy_file(start_dir() / "mascot.bmp", sets_dir() / name,
-                          fs::copy_options::overwrite_existing);
-    }
-    void load_questions(const std::vector<Question>& questions) {
-        write_pictures();
-        load(write_set("run.txt", "ためし", questions));
-    }
-
-    // Everything a presentation writes, as text, so that a whole state compares at once and a
-    // difference reads plainly. The two prompts read as <think first> and <click a choice>.
-    State state() {
-        auto text = [](const std::vector<std::string>& lines) {
-            std::string all;
-            for (const auto& line : lines) all += (all.empty() ? "" : " / ") + line;
-            if (all == kThinkFirst) return std::string("<think first>");
-            if (all == kClickAChoice) return std::string("<click a choice>");
-            return all;
-        };
-        auto words = [](std::initializer_list<std::pair<bool, const char*>> parts) {
-            std::string all;
-            for (const auto& [on, word] : parts)
-                if (on) all += (all.empty() ? "" : " ") + std::string(word);
-            return all;
-        };
-        const auto& v = p().viewers;
-        const auto color = f().Memo2.font().color;
-        const auto phase = p().run.Phase;
-        return {
-            {"Edit3", U(f().Edit3.text())},
-            {"Memo1", text(lines(f().Memo1))},
-            {"Memo2", text(lines(f().Memo2))},
-            {"Memo2 colour", color == toolkit::colors::blue   ? "blue"
-                             : color == toolkit::colors::navy ? "navy"
-                                                              : "other"},
-            {"Memo3", U(f().Memo3.text())},
-            {"Memo4", U(f().Memo4.text())},
-            {"Memo5", U(f().Memo5.text())},
-            {"Button1", U(f().Button1.caption())},
-            {"Button6", U(f().Button6.caption()) + (f().Button6.show_hint() ? " +hint" : "")},
-            {"Button7", U(f().Button7.caption())},
-            {"CheckBox1", f().CheckBox1.checked() ? "checked" : "clear"},
-            {"Image1", f().Image1.picture() == m_maru ? "maru" : "mascot"},
-            {"Phase", phase == run::RunPhase::Asking     ? "Asking"
-                      : phase == run::RunPhase::Answered ? "Answered"
-                                                         : "Finished"},
-            {"CurrentNo", std::to_string(p().run.CurrentNo)},
-            {"CorrectChoice", std::to_string(p().run.CorrectChoice)},
-            {"ThreeChoiceMode", p().run.ThreeChoiceMode ? "on" : "off"},
-            {"CountdownHeld", p().countdown.CountdownHeld ? "held" : "free"},
-            {"SecondsLeft", std::to_string(p().countdown.SecondsLeft)},
-            {"Timer1", f().Timer1.enabled() ? "on" : "off"},
-            {"visible", words({{p().soranika2->visible(), "soranika2"},
-                               {p().Form2->visible(), "Form2"},
-                               {p().Form3->visible(), "Form3"},
-                               {p().Form4->visible(), "Form4"}})},
-            {"flags", words({{v.QuestionImageOpen, "QI"},
-                             {v.QuestionTextOpen, "QT"},
-                             {v.AnswerImageOpen, "AI"},
-                             {v.AnswerTextOpen, "AT"}})},
-        };
-    }
-
-    // The state now, with the right-answer picture in Image1 (as a judged choice leaves it),
-    // so that a presentation that loads the mascot shows in later states.
-    State snapshot() {
-        f().Image1.load_from_file(p().media_path("maru1.bmp"));
-        m_maru = f().Image1.picture();
-        return state();
-    }
-    // A state with some entries changed: "key=value; key=value".
-    static State with(State s, const std::string& changes) {
-        std::size_t at = 0;
-        while (at < changes.size()) {
-            const std::size_t end = std::min(changes.find("; ", at), changes.size());
-            const std::string change = changes.substr(at, end - at);
-            const std::size_t equals = change.find('=');
-            s.at(change.substr(0, equals)) = change.substr(equals + 1);
-            at = end + 2;
-        }
-        return s;
-    }
-    void set_field(int row, int field, const char* value) {
-        p().quiz.QuestionTable.row(row)[std::size_t(field - 1)] = S(value);
-    }
-
-    void expect_no_errors() { ASSERT_THAT(errors(), IsEmpty()) << errors().front(); }
-
-private:
-    std::shared_ptr<const media::Picture> m_maru;
-};
 
 // ---- the load variant --------------------------------------------------------------------
 
@@ -211,8 +94,9 @@ TEST_F(LoadFailureTest, UnconvertibleFieldSixStopsAfterTheChoicesShow) {
     load(write_set("second.txt", "にばん", {numbered(1, "", "", "x"), numbered(2)}));
     EXPECT_THAT(errors(), ElementsAre("'x' は整数ではありません."));
     // Three-choice mode is still on: its box was never unchecked.
-    EXPECT_EQ(state(), with(with(before, kLoadedQuestion1),
-                            "Memo2=<click a choice>; Memo3=c1-1; Memo4=c1-2; Memo5=c1-3"));
+    EXPECT_EQ(state(),
+              with(with(before, kLoadedQuestion1),
+                   "Memo2=<click a choice>; Memo3=えらび1の1; Memo4=えらび1の2; Memo5=えらび1の3"));
 }
 
 TEST_F(LoadFailureTest, MissingMascotLeavesOnlyTheMascotAndLaterStepsUndone) {
@@ -221,9 +105,9 @@ TEST_F(LoadFailureTest, MissingMascotLeavesOnlyTheMascotAndLaterStepsUndone) {
     fs::remove(start_dir() / "mascot.bmp");
     load(write_set("second.txt", "にばん", {numbered(1, "", "", "2"), numbered(2)}));
     EXPECT_THAT(errors(), ElementsAre("ﾌｧｲﾙ " + p().StartFolder + "mascot.bmp" + " は開けません."));
-    EXPECT_EQ(state(),
-              with(with(before, kLoadedQuestion1),
-                   "Memo2=<click a choice>; Memo3=c1-1; Memo4=c1-2; Memo5=c1-3; CorrectChoice=2"));
+    EXPECT_EQ(state(), with(with(before, kLoadedQuestion1),
+                            "Memo2=<click a choice>; Memo3=えらび1の1; Memo4=えらび1の2; "
+                            "Memo5=えらび1の3; CorrectChoice=2"));
 }
 
 // ---- the variants of a running set -------------------------------------------------------
@@ -248,10 +132,11 @@ protected:
         expect_no_errors();
         answered = snapshot();
         ASSERT_EQ(answered,
-                  with(answered, "Memo2=こたえ1 / 「つぎをやる」をクリックしてください。; Memo3=; "
-                                 "Memo4=c1-2; Memo5=c1-3; Button7=ﾀｲﾑｱﾀｯｸ; Phase=Answered; "
-                                 "CurrentNo=2; Timer1=off; CountdownHeld=held; visible=Form3; "
-                                 "flags=AI"));
+                  with(answered,
+                       "Memo2=こたえ1 / 「つぎをやる」をクリックしてください。; Memo3=; "
+                       "Memo4=えらび1の2; Memo5=えらび1の3; Button7=ﾀｲﾑｱﾀｯｸ; Phase=Answered; "
+                       "CurrentNo=2; Timer1=off; CountdownHeld=held; visible=Form3; "
+                       "flags=AI"));
     }
     // Question 2 on screen and waiting, as every successful presentation of it leaves it.
     State question2_asked(State s) {
@@ -358,8 +243,9 @@ TEST_F(RunningSetTest, Button5InThreeChoiceModeRefillsAllThreeBoxes) {
     EXPECT_THAT(memos, ElementsAre("Form1.Memo1.Text", "Form1.Memo3.Text", "Form1.Memo2.Text",
                                    "Form1.Memo4.Text", "Form1.Memo5.Text", "Form1.Memo3.Text",
                                    "Form1.Memo4.Text", "Form1.Memo5.Text"));
-    EXPECT_EQ(U(f().Memo3.text()) + U(f().Memo4.text()) + U(f().Memo5.text()), "c3-1c3-2c3-3");
-    EXPECT_EQ(U(f().Memo2.text()), kClickAChoice);
+    EXPECT_EQ(U(f().Memo3.text()) + U(f().Memo4.text()) + U(f().Memo5.text()),
+              "えらび3の1えらび3の2えらび3の3");
+    EXPECT_EQ(U(f().Memo2.text()), kClickChoice);
 }
 
 TEST_F(RunningSetTest, Button2BringsBackTheQuestionWhoseAnswerIsShownBesideIt) {
@@ -438,7 +324,7 @@ TEST_F(RunningSetTest, Button1WithoutTheMascotHasRestartedTheCountButClosesNoVie
 
 const char* const kChoicesOfQuestion2 =
     "CheckBox1=checked; ThreeChoiceMode=on; "
-    "Memo2=<click a choice>; Memo3=c2-1; Memo4=c2-2; Memo5=c2-3";
+    "Memo2=<click a choice>; Memo3=えらび2の1; Memo4=えらび2の2; Memo5=えらび2の3";
 
 TEST_F(RunningSetTest, CheckBox1WhileAnsweredPresentsTheNextQuestionWithItsChoices) {
     prepare_answered();

@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the run's handler tests: numbered question sets, a short script language for the
-// child's gestures, and the texts the run writes, in UTF-8 for readable assertions.
+// Shared by the run's handler tests: a short script language for the child's gestures and
+// readings of what the run shows.
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -9,39 +9,11 @@
 
 #include "media/picture.hpp"
 #include "program_fixture.hpp"
+#include "texts.hpp"
 
 namespace soranika_test {
 
-inline const std::string kThink = "答をかんがえてから「せいかいを見る」ﾎﾞﾀﾝをおしてね";
-inline const std::string kClickChoice = "  ↓せいかいをクリックしてね";
-inline const std::string kClickNext = "「つぎをやる」をクリックしてください。";
-inline const std::string kSeeAnswer = "せいかいを見る";
-inline const std::string kNext = "つぎをやる";
-inline const std::string kStartAgain = "はじめからやる";
-inline const std::string kEnd = "これで、おしまいです";
-inline const std::string kAllCorrectEnd = "ぜんぶ せいかいでした！ これでおしまいです";
-inline const std::string kRight = "せいかいです！！";
-inline const std::string kWrong = "ちがいます！！";
-
 using run::RunPhase;
-
-// Question i (from 1) reads "もんだいi", its answer "こたえi", its choices "えらびiの1" to
-// "えらびiの3"; field 6 of question i is corrects[i - 1].
-inline std::vector<Question> numbered(const std::vector<std::string>& corrects) {
-    std::vector<Question> questions;
-    for (std::size_t i = 1; i <= corrects.size(); ++i) {
-        const std::string n = std::to_string(i);
-        Question q;
-        q.question = "もんだい" + n;
-        q.answer = "こたえ" + n;
-        q.choice1 = "えらび" + n + "の1";
-        q.choice2 = "えらび" + n + "の2";
-        q.choice3 = "えらび" + n + "の3";
-        q.correct = corrects[i - 1];
-        questions.push_back(q);
-    }
-    return questions;
-}
 
 class RunTest : public ProgramTest {
 protected:
@@ -52,7 +24,7 @@ protected:
         ASSERT_TRUE(errors().empty()) << errors().front();
     }
     void start_with(const std::vector<std::string>& corrects) {
-        start_with_set(numbered(corrects));
+        start_with_set(numbered_questions(corrects));
     }
 
     // One character per gesture: R Button1, N Button5 (next), P Button2 (previous),

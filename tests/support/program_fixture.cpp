@@ -61,18 +61,7 @@ std::string ProgramTest::write_set(const std::string& name, const std::string& t
 
 std::string ProgramTest::write_numbered_set(const std::string& name, int n,
                                             const std::string& correct) {
-    std::vector<Question> questions;
-    for (int i = 1; i <= n; ++i) {
-        Question q;
-        q.question = "もんだい" + std::to_string(i);
-        q.answer = "こたえ" + std::to_string(i);
-        q.choice1 = "えらび" + std::to_string(i) + "の1";
-        q.choice2 = "えらび" + std::to_string(i) + "の2";
-        q.choice3 = "えらび" + std::to_string(i) + "の3";
-        q.correct = correct;
-        questions.push_back(q);
-    }
-    return write_set(name, "れんしゅう", questions);
+    return write_set(name, "れんしゅう", numbered_questions(n, correct));
 }
 
 void ProgramTest::load(const std::string& path) {

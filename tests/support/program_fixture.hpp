@@ -41,7 +41,7 @@ protected:
     std::string write_set(const std::string& name, const std::string& title_utf8,
                           const std::vector<Question>& questions,
                           const std::string& line_end = "\r\n");
-    // A set of n ordinary questions "もんだい1" ... with answers "こたえ1" ...
+    // A set of n numbered questions (numbered_questions), titled "れんしゅう".
     std::string write_numbered_set(const std::string& name, int n,
                                    const std::string& correct = "1");
 

@@ -14,20 +14,7 @@ namespace app_qt_test {
 namespace {
 
 using Quiz = ProgramOnQt;
-
-std::vector<Question> numbered(int n, const std::string& correct = "1") {
-    std::vector<Question> questions;
-    for (int i = 1; i <= n; ++i) {
-        const std::string k = std::to_string(i);
-        questions.push_back({.question = "もんだい" + k,
-                             .answer = "こたえ" + k,
-                             .choice1 = "えらび" + k + "の1",
-                             .choice2 = "えらび" + k + "の2",
-                             .choice3 = "えらび" + k + "の3",
-                             .correct = correct});
-    }
-    return questions;
-}
+using soranika_test::numbered_questions;
 
 // The names the dialog's file list shows for the folder it is in.
 QStringList listed(QFileDialog& box) {
@@ -42,8 +29,8 @@ QStringList listed(QFileDialog& box) {
 }
 
 TEST_F(Quiz, TheRealFileDialogListsSetsOfEitherCaseAndLoadsTheTypedOne) {
-    const std::string chosen = write_set("kanji1.txt", "かんじ　１ねん", numbered(3));
-    write_set("KANJI1.TXT", "べつのもんだい", numbered(1));
+    const std::string chosen = write_set("kanji1.txt", "かんじ　１ねん", numbered_questions(3));
+    write_set("KANJI1.TXT", "べつのもんだい", numbered_questions(1));
     write_file("notes.doc", "x");
     const QString folder = QString::fromStdString(sets_dir().string());
 
@@ -97,7 +84,7 @@ TEST_F(Quiz, ACancelledDialogLeavesTheStartTexts) {
 }
 
 TEST_F(Quiz, AShortSetIsPlayedToItsEndWithTheRevealButton) {
-    load(write_set("two.txt", "ふたつ", numbered(2)));
+    load(write_set("two.txt", "ふたつ", numbered_questions(2)));
     ASSERT_EQ(text_of(f().Edit3), Q("1"));
 
     struct Step {
@@ -128,7 +115,7 @@ TEST_F(Quiz, AShortSetIsPlayedToItsEndWithTheRevealButton) {
 }
 
 TEST_F(Quiz, ThreeChoiceModeJudgesClicksOnTheChoiceBoxes) {
-    load(write_set("three.txt", "みっつ", numbered(2, "2")));
+    load(write_set("three.txt", "みっつ", numbered_questions(2, "2")));
     auto* box = qobject_cast<QCheckBox*>(widget(f().CheckBox1));
     ASSERT_NE(box, nullptr);
     // On the box itself, not in the empty space right of its text.
