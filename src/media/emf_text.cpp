@@ -6,6 +6,7 @@
 #include <uemf.h>
 
 #include "media/emf_player.hpp"
+#include "media/symbol_font.hpp"
 #include "text/sjis.hpp"
 
 namespace media::emf {
@@ -23,6 +24,7 @@ constexpr std::uint8_t kRomanFamily = 0x10, kFixedPitch = 1;
 // the IPA font that its pitch and family ask for. Names are compared in their narrow form, so
 // "ＭＳ Ｐゴシック" and "MS PGothic" are the same face.
 QString family_for(const FontObject& font) {
+    if (is_symbol_face(font.face)) return kSymbolStandIn;
     const QString face =
         font.face.normalized(QString::NormalizationForm_KC).remove(QLatin1Char(' ')).toLower();
     const bool ms = face.startsWith(QStringLiteral("ms"));
@@ -49,11 +51,13 @@ QString family_for(const FontObject& font) {
 
 // 8-bit text is in the code page of its font's character set: code page 932 for Shift-JIS, and
 // for the default set on the Japanese Windows these files come from; Latin-1 for the rest.
-// Spacing comes one entry per byte; a double-byte character advances by both of its entries.
-QString narrow_text(std::span<const unsigned char> raw, std::uint8_t charset,
+// The Symbol face has an encoding of its own. Spacing comes one entry per byte; a double-byte
+// character advances by both of its entries.
+QString narrow_text(std::span<const unsigned char> raw, const FontObject& font,
                     std::vector<double>* advance) {
     const std::string_view bytes(reinterpret_cast<const char*>(raw.data()), raw.size());
-    if (charset != kShiftJisCharset && charset != kDefaultCharset)
+    if (is_symbol_face(font.face)) return from_symbol_encoding(raw);
+    if (font.charset != kShiftJisCharset && font.charset != kDefaultCharset)
         return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
     if (advance == nullptr) return QString::fromStdString(text::to_utf8(bytes));
     QString out;
@@ -122,8 +126,9 @@ void Player::text_out(const Record& r, bool wide) {
         text.reserve(chars);
         for (std::uint32_t i = 0; i < chars; ++i)
             text.append(QChar(char16_t(raw[2 * i] | (raw[2 * i + 1] << 8))));
+        if (is_symbol_face(m_dc.font.face)) text = from_symbol_private_use(text);
     } else {
-        text = narrow_text(raw, m_dc.font.charset, has_dx ? &advance : nullptr);
+        text = narrow_text(raw, m_dc.font, has_dx ? &advance : nullptr);
     }
 
     double pixels =

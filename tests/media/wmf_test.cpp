@@ -9,6 +9,7 @@
 #include "glyphs.hpp"
 #include "gui_environment.hpp"
 #include "media/decoders.hpp"
+#include "media/symbol_font.hpp"
 #include "media/wmf_records.hpp"
 #include "mutations.hpp"
 #include "text/sjis.hpp"
@@ -234,6 +235,30 @@ TEST(WmfFixture, JapaneseTextUsesTheMatchingIpaFont) {
         ASSERT_GT(media_test::inked(same), 200) << c.face;
         EXPECT_LT(media_test::differing(p, same), media_test::inked(same) / 50) << c.face;
         EXPECT_GT(media_test::differing(p, other), media_test::inked(same) / 10) << c.face;
+    }
+}
+
+// Formula editors write Greek letters and signs as bytes in the Symbol face's own encoding, with
+// the Symbol or the default character set; they must show as those signs, not as the Latin
+// letters or the double-byte characters of the same codes.
+TEST(WmfFixture, SymbolFaceTextShowsItsSigns) {
+    const std::string bytes = "a\xB1\x62\xE9"; // alpha, plus-minus, beta, a bracket's top piece
+    for (const std::uint16_t charset : {2, 1}) {
+        Wmf w(200, 40);
+        w.record(0x02FB,
+                 {std::uint16_t(-32), 0, 0, 0, 400, 0, std::uint16_t(charset << 8), 0, 0x12 << 8},
+                 std::string("Symbol") + '\0')
+            .record(0x012D, {0})
+            .record(0x0102, {1})
+            .record(0x0A32, {4, 4, std::uint16_t(bytes.size()), 0}, bytes);
+        const Picture p = decode(w.bytes(), 200, 40);
+        const QImage signs = media_test::drawn_directly(media::emf::kSymbolStandIn, 32,
+                                                        QStringLiteral(u"α±β⎡"), {200, 40}, {4, 4});
+        const QImage latin = media_test::drawn_directly(
+            media::emf::kSymbolStandIn, 32, QString::fromLatin1(bytes), {200, 40}, {4, 4});
+        ASSERT_GT(media_test::inked(signs), 200);
+        EXPECT_LT(media_test::differing(p, signs), media_test::inked(signs) / 50) << charset;
+        EXPECT_GT(media_test::differing(p, latin), media_test::inked(signs) / 10) << charset;
     }
 }
 
