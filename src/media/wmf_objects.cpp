@@ -95,9 +95,8 @@ bool Translator::dispatch_object(const Record& r) {
     case 0x0142:
         dib_brush(r);
         break;
-    case 0x01F9: // a pattern of the old device-dependent kind: drawn as a grey brush
-        m_out.record(U_EMR_CREATEDIBPATTERNBRUSHPT,
-                     {std::int32_t(create(Kind::Drawn)), 0, 0, 0, 0, 0});
+    case 0x01F9:
+        bitmap16_brush(r);
         break;
     case 0x06FF:
         create_region(r);

@@ -66,6 +66,49 @@ std::int32_t dib_height(const Record& dib) {
     return std::int32_t(std::min<std::int64_t>(std::abs(h), 0x7FFFFFFF));
 }
 
+// A packed DIB starts with the size of its header: one of the four that Windows defines.
+bool looks_like_dib(const Record& target) {
+    if (!target.has(0, 4)) return false;
+    const std::uint32_t header = target.u32(0);
+    return header == 12 || header == 40 || header == 108 || header == 124;
+}
+
+constexpr std::size_t kBitmap16Size = 10; // type, width, height, bytes per row, planes, depth
+
+// An old device-dependent bitmap (Bitmap16) has its rows top-down, each padded to 16 bits; as a
+// packed DIB the same rows are padded to 32 bits. Monochrome bitmaps draw black on white and 24-
+// and 32-bit ones their own colours; the rest index a device palette the file does not hold and
+// come back empty (a grey brush). Writers disagree on the bytes per row: the header's count
+// where the record holds that many, else the 16-bit padded count, else empty.
+std::string dib_from_bitmap16(const Record& b, std::size_t bits_at) {
+    const std::int32_t width = b.i16(2), height = b.i16(4), declared = b.i16(6);
+    const int planes = b.bytes(8, 1)[0], depth = b.bytes(9, 1)[0];
+    if (width <= 0 || height <= 0 || planes != 1 || (depth != 1 && depth != 24 && depth != 32))
+        return {};
+    const std::size_t used = (std::size_t(width) * depth + 7) / 8;
+    const std::size_t available = b.size() - std::min(b.size(), bits_at);
+    const auto fits = [&](std::size_t row) { return row >= used && row * height <= available; };
+    const std::size_t row = fits(std::size_t(std::max(declared, 0)))
+                                ? std::size_t(declared)
+                                : (std::size_t(width) * depth + 15) / 16 * 2;
+    if (!fits(row)) return {};
+    const auto bits = b.bytes(bits_at, row * height);
+    const std::size_t padded = (std::size_t(width) * depth + 31) / 32 * 4;
+
+    emf::Writer dib;
+    dib.put({40, width, -height});
+    dib.put(std::uint32_t(1 | depth << 16)); // planes, bits per pixel
+    dib.put({0, 0, 0, 0, 0, 0});             // uncompressed; sizes and colours implied
+    if (depth == 1) dib.put({0x000000, 0xFFFFFF});
+    std::string out = dib.take();
+    for (std::int32_t y = 0; y < height; ++y) {
+        const auto line = bits.subspan(std::size_t(y) * std::size_t(row), used);
+        out.append(reinterpret_cast<const char*>(line.data()), line.size());
+        out.append(padded - used, '\0');
+    }
+    return out;
+}
+
 } // namespace
 
 void Translator::font(const Record& r) {
@@ -210,15 +253,42 @@ void Translator::dib(const Record& r, std::size_t at, const QRect& t, QRect sour
     m_out.put_bytes(bitmap.bytes(info, bits));
 }
 
+// A pattern brush: BS_PATTERN names an old device-dependent bitmap, yet real writers put a DIB
+// there as for the other styles; its header size tells the two apart (a Bitmap16 starts with
+// its type, 0, and a width that is never 0).
 void Translator::dib_brush(const Record& r) {
-    const std::uint16_t style = r.u16(param(0)), usage = r.u16(param(1));
-    const std::int32_t handle = std::int32_t(create(Kind::Drawn));
-    constexpr std::uint16_t kPattern = 3; // BS_PATTERN: an old device-dependent bitmap
+    const std::uint16_t style = r.u16(param(0));
+    std::uint16_t usage = r.u16(param(1));
+    const Record target(0, r.bytes(param(2), r.size() - std::min(param(2), r.size())));
+    constexpr std::uint16_t kPattern = 3; // BS_PATTERN
     if (style == kPattern) {
+        usage = 0; // such a brush has its own colours, whatever the field says
+        if (!looks_like_dib(target)) {
+            const std::string dib = dib_from_bitmap16(target, kBitmap16Size);
+            return pattern_brush(dib, usage);
+        }
+    }
+    pattern_brush(target, usage);
+}
+
+// META_CREATEPATTERNBRUSH: a Bitmap16 header with an unused pointer, 18 reserved bytes, the bits.
+void Translator::bitmap16_brush(const Record& r) {
+    const Record target(0, r.bytes(param(0), r.size() - std::min(param(0), r.size())));
+    pattern_brush(dib_from_bitmap16(target, kBitmap16Size + 4 + 18), 0);
+}
+
+void Translator::pattern_brush(std::string_view dib, std::uint16_t usage) {
+    const auto bytes = reinterpret_cast<const unsigned char*>(dib.data());
+    pattern_brush(Record(0, {bytes, dib.size()}), usage);
+}
+
+// An empty bitmap is a pattern the player cannot colour: it draws grey.
+void Translator::pattern_brush(const Record& bitmap, std::uint16_t usage) {
+    const std::int32_t handle = std::int32_t(create(Kind::Drawn));
+    if (bitmap.size() == 0) {
         m_out.record(U_EMR_CREATEDIBPATTERNBRUSHPT, {handle, 0, 0, 0, 0, 0});
         return;
     }
-    const Record bitmap(0, r.bytes(param(2), r.size() - std::min(param(2), r.size())));
     const std::uint32_t info = dib_info_size(bitmap, usage);
     const std::uint32_t bits = std::uint32_t(bitmap.size()) - info;
     constexpr std::uint32_t kInfoAt = 32;

@@ -68,6 +68,9 @@ private:
     void dib(const Record& r, std::size_t at, const QRect& target, QRect source,
              bool top_down_source, std::uint32_t usage, std::uint32_t rop);
     void dib_brush(const Record& r);
+    void bitmap16_brush(const Record& r);
+    void pattern_brush(std::string_view dib, std::uint16_t usage);
+    void pattern_brush(const Record& bitmap, std::uint16_t usage);
 
     std::string assemble(std::string body);
 

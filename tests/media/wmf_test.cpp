@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <set>
 
 #include "glyphs.hpp"
 #include "gui_environment.hpp"
@@ -201,6 +202,55 @@ TEST(WmfFixture, StretchDibScalesABitmap) {
     EXPECT_EQ(at(p, 16, 3), 0xFF000000u) << "top right is black";
     EXPECT_EQ(at(p, 3, 16), 0xFF0000FFu) << "bottom left is blue";
     EXPECT_EQ(at(p, 16, 16), 0xFFFF0000u) << "bottom right is red";
+}
+
+// Pattern brushes fill with their bitmap's colours: a DIB where the style says an old bitmap
+// (as real writers do), an old 24-bit bitmap there, and a monochrome old bitmap in the record
+// made for it, which draws black on white.
+TEST(WmfFixture, PatternBrushesFillWithTheirBitmap) {
+    const auto words = [](std::initializer_list<std::uint32_t> values, int size) {
+        std::string out;
+        for (std::uint32_t v : values) out.append(reinterpret_cast<const char*>(&v), size);
+        return out;
+    };
+    // 2x2 checks, red and blue, as a bottom-up 24-bit DIB and as a top-down Bitmap16.
+    const std::string dib = words({40, 2, 2, 1 | (24 << 16), 0, 16, 0, 0, 0, 0}, 4) +
+                            words({0xFF0000, 0x0000FF}, 3) + std::string(2, '\0') +
+                            words({0x0000FF, 0xFF0000}, 3) + std::string(2, '\0');
+    const std::string bitmap16 =
+        words({0, 2, 2, 6, 1 | (24 << 8)}, 2) + words({0xFF0000, 0x0000FF, 0x0000FF, 0xFF0000}, 3);
+    // Monochrome: rows of one word, 0 bits black and 1 bits white; an unused pointer and 18
+    // reserved bytes before the bits.
+    const std::string mono =
+        words({0, 2, 2, 2, 1 | (1 << 8)}, 2) + std::string(22, '\0') + words({0x40, 0x80}, 2);
+    struct Case {
+        const char* what;
+        std::uint16_t function;
+        std::vector<std::uint16_t> params;
+        std::string bitmap;
+        std::set<std::uint32_t> colours;
+    };
+    const std::set<std::uint32_t> red_blue = {0xFFFF0000u, 0xFF0000FFu};
+    const Case cases[] = {
+        {"BS_PATTERN with a DIB", 0x0142, {3, 0}, dib, red_blue},
+        {"BS_DIBPATTERNPT", 0x0142, {5, 0}, dib, red_blue},
+        {"BS_PATTERN with an old bitmap", 0x0142, {3, 0}, bitmap16, red_blue},
+        {"CREATEPATTERNBRUSH, monochrome", 0x01F9, {}, mono, {0xFF000000u, 0xFFFFFFFFu}},
+    };
+    for (const Case& c : cases) {
+        Wmf w(20, 20);
+        w.record(0x02FA, {5, 0, 0, 0, 0})
+            .record(0x012D, {0})
+            .record(c.function, c.params, c.bitmap)
+            .record(0x012D, {1})
+            .record(0x041B, {20, 20, 0, 0});
+        Picture p;
+        ASSERT_NO_THROW(p = decode(w.bytes(), 20, 20)) << c.what;
+        std::set<std::uint32_t> seen;
+        for (int y = 4; y < 16; ++y)
+            for (int x = 4; x < 16; ++x) seen.insert(at(p, x, y));
+        EXPECT_EQ(seen, c.colours) << c.what;
+    }
 }
 
 // A Japanese caption: 8-bit text and face name in code page 932, drawn with the IPA font that
