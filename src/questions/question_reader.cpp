@@ -1,6 +1,8 @@
 #include "questions/question_reader.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace questions {
@@ -13,6 +15,13 @@ constexpr char kEof = 26;
 
 const Sjis& QuestionSet::field(int row, Field field) const {
     static const Sjis empty;
+#ifdef SORANIKA_CHECKED_ROWS
+    // Gesture runs stop here: every step that reads a question must name a loaded one.
+    if (row < 1 || row > QuestionCount) {
+        std::fprintf(stderr, "question row %d read with %d questions loaded\n", row, QuestionCount);
+        std::abort();
+    }
+#endif
     if (row < 1 || row > QuestionCount || row > kRows) return empty;
     return QuestionTable.row(row)[static_cast<std::size_t>(field - 1)];
 }
