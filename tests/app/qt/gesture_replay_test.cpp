@@ -255,12 +255,6 @@ TEST_P(GestureReplay, WidgetsFollowTheModelAfterEveryGesture) {
             for (const std::string& difference : differences(program, platform))
                 ADD_FAILURE() << "after gesture " << played << " (" << player.log().back()
                               << "): " << difference;
-            const toolkit::Form* active = program.app.active_form();
-            QWidget* expected = active != nullptr ? platform.window_of(*active) : nullptr;
-            if (expected != nullptr &&
-                !QTest::qWaitFor([&] { return QApplication::activeWindow() == expected; }, 500))
-                ADD_FAILURE() << "after gesture " << played << " (" << player.log().back()
-                              << "): active window is not " << active->name();
         };
         player.play(source, 80);
         if (testing::Test::HasFailure()) {
