@@ -49,7 +49,7 @@ void spin_key(Player& player, Bytes& bytes) {
 void spin_paste(Player& player, Bytes& bytes) {
     static const char* const texts[] = {"",     "0",  "1",           "900",        "901",
                                         "5",    "-5", "99999999999", "2147483647", "abc",
-                                        "１２", " 7", "3.5", "-2147483648"};
+                                        "１２", " 7", "3.5",         "-2147483648"};
     player.screen().paste(player.p().Form5->SpinEdit1, text::sjis(texts[bytes.pick(14)]));
 }
 
@@ -173,8 +173,15 @@ void Player::play(Bytes& bytes, int limit) {
 }
 
 void DriverScreen::key(toolkit::SpinEdit& spin, char32_t key) {
-    bring(spin.form());
-    type_key(spin, key);
+    if (!m_driver.key(spin, key)) return;
+    text::Sjis edited = spin.text();
+    if (key == 8 && !edited.empty())
+        edited.pop_back();
+    else if (key >= 32)
+        edited += static_cast<char>(key);
+    else
+        return;
+    m_driver.type(spin, edited);
 }
 
 void type_key(toolkit::SpinEdit& spin, char32_t key) {

@@ -39,41 +39,22 @@ public:
 // A key into a spin edit's line: an accepted key edits its text as a line edit would.
 void type_key(toolkit::SpinEdit& spin, char32_t key);
 
-// The headless screen: the driver's entry points, with the activation a press brings.
+// The headless screen: the driver's gestures, which activate the window a press goes into.
 class DriverScreen final : public Screen {
 public:
     explicit DriverScreen(toolkit::testing::Driver& driver) : m_driver(driver) {}
-    void press(toolkit::Button& button) override {
-        bring(button.form());
-        toolkit::testing::Driver::click(button);
-    }
-    void press(toolkit::CheckBox& box) override {
-        bring(box.form());
-        toolkit::testing::Driver::click(box);
-    }
-    void press(toolkit::Memo& memo) override {
-        bring(memo.form());
-        toolkit::testing::Driver::click(memo);
-    }
-    void press_close_box(toolkit::Form& form) override {
-        bring(form);
-        form.user_close();
-    }
-    void activate(toolkit::Form& form) override { toolkit::testing::Driver::activate(form); }
-    void select(toolkit::RadioGroup& group, int index) override {
-        bring(group.form());
-        group.user_select(index);
-    }
+    void press(toolkit::Button& button) override { m_driver.click(button); }
+    void press(toolkit::CheckBox& box) override { m_driver.click(box); }
+    void press(toolkit::Memo& memo) override { m_driver.click(memo); }
+    void press_close_box(toolkit::Form& form) override { m_driver.close(form); }
+    void activate(toolkit::Form& form) override { m_driver.activate(form); }
+    void select(toolkit::RadioGroup& group, int index) override { m_driver.select(group, index); }
     void key(toolkit::SpinEdit& spin, char32_t key) override;
     void paste(toolkit::SpinEdit& spin, const text::Sjis& text) override {
-        bring(spin.form());
-        spin.user_type(text);
+        m_driver.type(spin, text);
     }
-    void step(toolkit::SpinEdit& spin, int delta) override {
-        bring(spin.form());
-        spin.user_step(delta);
-    }
-    void leave(toolkit::SpinEdit& spin) override { spin.user_leave(); }
+    void step(toolkit::SpinEdit& spin, int delta) override { m_driver.step(spin, delta); }
+    void leave(toolkit::SpinEdit& spin) override { m_driver.leave(spin); }
     void tick(toolkit::Timer& timer) override { toolkit::testing::Driver::tick(timer); }
     void answer_dialog(std::optional<std::string> path, std::function<void()> while_open) override {
         m_driver.answer_dialog(std::move(path), std::move(while_open));
@@ -88,10 +69,6 @@ public:
     text::Sjis error_box_text(std::size_t i) const override { return m_driver.error_boxes[i].text; }
 
 private:
-    // The screen activates the window a press goes into before the press arrives.
-    static void bring(toolkit::Form& form) {
-        if (form.app().active_form() != &form) form.user_activate();
-    }
     toolkit::testing::Driver& m_driver;
 };
 
