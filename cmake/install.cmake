@@ -21,7 +21,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-liberation2, fonts-dejavu-core")
+string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS fonts-ipafont-gothic fonts-ipafont-mincho
+       fonts-liberation2 fonts-crosextra-carlito fonts-dejavu-core)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

@@ -21,7 +21,10 @@ trap cleanup EXIT
 
 (cd "$build" && cpack -G DEB -B "$work" >/dev/null)
 package="$(ls "$work"/soranika_*.deb)"
-dpkg-deb -f "$package" Depends | grep -q libqt6widgets6 || { echo "no Qt dependency recorded"; exit 1; }
+depends="$(dpkg-deb -f "$package" Depends)"
+grep -q libqt6widgets6 <<<"$depends" || { echo "no Qt dependency recorded"; exit 1; }
+# The fonts that stand in for the Windows faces of layouts and pictures, as one line.
+grep -q "fonts-ipafont-gothic, .*fonts-dejavu-core" <<<"$depends" || { echo "fonts missing: $depends"; exit 1; }
 dpkg -i "$package" >/dev/null
 
 # The command of the installed desktop entry, started from an unrelated folder.
