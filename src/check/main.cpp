@@ -1,9 +1,8 @@
 // soranika-check: prints what would go wrong when a child plays each question set given.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 #include "check/findings.hpp"
@@ -47,10 +46,8 @@ std::string location(const std::string& file, const check::Finding& f) {
 
 // Gives whether the set would stop a run or lose text.
 bool check_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
     std::string bytes;
-    if (file) bytes.assign(std::istreambuf_iterator<char>(file), {});
-    if (!file.is_open() || file.bad()) {
+    if (!check::read_bytes(path, bytes)) {
         std::cout << path << ": "
                   << "ファイルを開けません (" << std::strerror(errno) << ")\n";
         return true;

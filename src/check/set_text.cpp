@@ -1,8 +1,11 @@
 #include "check/set_text.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
 
 #include "files/casefold.hpp"
+#include "files/input_file.hpp"
 #include "questions/question_reader.hpp"
 
 namespace check {
@@ -60,6 +63,26 @@ bool ends_with_line_end(std::string_view text, bool lf_only) {
 }
 
 } // namespace
+
+bool read_bytes(const std::string& path, std::string& bytes) {
+    files::InputFile file(path);
+    if (file.error() != 0) {
+        errno = file.error();
+        return false;
+    }
+    // A folder or a device is no set: say so instead of reading it as empty.
+    if (!file.regular()) {
+        errno = EISDIR;
+        return false;
+    }
+    std::optional<std::string> read = file.read_all();
+    if (!read) {
+        errno = file.error();
+        return false;
+    }
+    bytes = std::move(*read);
+    return true;
+}
 
 Cell cell_from_utf8(std::string_view utf8) {
     Cell cell{text::from_utf8(utf8), {}};

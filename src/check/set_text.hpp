@@ -64,6 +64,9 @@ std::string write_set(const SetText& set);
 // A converted cell: code page 932 text, and the characters it could not hold.
 Cell cell_from_utf8(std::string_view utf8);
 
+// Reads a whole file; false, with errno set, when it cannot be read or is a folder.
+bool read_bytes(const std::string& path, std::string& bytes);
+
 // A short Japanese sentence (UTF-8) for the editor to say what reading converted.
 std::string describe(Conversion conversion, const SetText& set);
 

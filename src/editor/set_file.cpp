@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +23,8 @@ std::string reason(int error) {
     case EPERM:
     case EROFS:
         return "このフォルダーに書きこむ権限がありません";
+    case EISDIR:
+        return "おなじ名前のフォルダーがあります";
     default:
         return std::strerror(error);
     }
@@ -81,9 +81,8 @@ void keep_backup(const std::string& path, Disk& disk) {
     const std::string backup = backup_path(path);
     if (::unlink(backup.c_str()) != 0 && errno != ENOENT) throw save_error(errno);
     if (::link(path.c_str(), backup.c_str()) == 0) return;
-    std::ifstream old(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(old), {}};
-    if (!old) throw save_error(errno);
+    std::string bytes;
+    if (!check::read_bytes(path, bytes)) throw save_error(errno);
     Temporary copy(backup, disk);
     copy.write_all(bytes, disk);
     copy.finish(0644);
@@ -109,10 +108,8 @@ std::string backup_path(const std::string& path) {
 }
 
 Opened open_set(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
     std::string bytes;
-    if (file) bytes.assign(std::istreambuf_iterator<char>(file), {});
-    if (!file.is_open() || file.bad())
+    if (!check::read_bytes(path, bytes))
         throw FileError("ファイル " + files::display_path(path) + " を開けません（" +
                         std::strerror(errno) + "）");
     check::SetText set = check::read_set(bytes);
@@ -126,6 +123,7 @@ void save_set(const Document& document, const std::string& path, Disk& disk) {
     const std::string bytes = check::write_set(document.set());
     struct stat old {};
     const bool exists = ::stat(path.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) throw save_error(EISDIR);
     const mode_t umask_now = ::umask(0);
     ::umask(umask_now);
     Temporary temporary(path, disk);

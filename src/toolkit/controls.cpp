@@ -106,6 +106,13 @@ void Edit::set_text(Sjis text) {
     changed(Property::Text);
 }
 
+void Edit::user_type(Sjis text) {
+    if (read_only() || text == m_text) return;
+    m_text = std::move(text);
+    changed(Property::Text);
+    if (on_change) app().dispatch(on_change);
+}
+
 Memo::Memo(Form& form, Control* parent, const Layout& layout)
     : Control(form, parent, Kind::Memo, layout) {
     if (!layout.text.empty()) m_lines.push_back(text::sjis(layout.text));
@@ -177,7 +184,29 @@ void ListBox::load_from_file(const std::string& native_path) {
     files::InputFile file(found_path(native_path));
     require_regular(file, native_path);
     m_items = text::split_lines(read_all(file, native_path));
+    m_item_index = -1;
     changed(Property::Items);
+}
+
+void ListBox::set_items(std::vector<Sjis> items) {
+    if (items == m_items) return;
+    m_items = std::move(items);
+    if (m_item_index >= static_cast<int>(m_items.size())) m_item_index = -1;
+    changed(Property::Items);
+}
+
+void ListBox::set_item_index(int index) {
+    if (index < -1 || index >= static_cast<int>(m_items.size())) index = -1;
+    if (index == m_item_index) return;
+    m_item_index = index;
+    changed(Property::ItemIndex);
+}
+
+void ListBox::user_select(int index) {
+    if (index == m_item_index || index < 0 || index >= static_cast<int>(m_items.size())) return;
+    m_item_index = index;
+    changed(Property::ItemIndex);
+    if (on_click) app().dispatch(on_click);
 }
 
 RadioGroup::RadioGroup(Form& form, Control* parent, const Layout& layout,
@@ -185,6 +214,13 @@ RadioGroup::RadioGroup(Form& form, Control* parent, const Layout& layout,
     : Control(form, parent, Kind::RadioGroup, layout), m_caption(text::sjis(layout.text)),
       m_item_index(item_index) {
     for (auto item : items) m_items.push_back(text::sjis(item));
+}
+
+void RadioGroup::set_item_index(int index) {
+    if (index < -1 || index >= static_cast<int>(m_items.size())) index = -1;
+    if (index == m_item_index) return;
+    m_item_index = index;
+    changed(Property::ItemIndex);
 }
 
 void RadioGroup::user_select(int index) {

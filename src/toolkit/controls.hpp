@@ -75,6 +75,10 @@ public:
     const Sjis& text() const { return m_text; }
     void set_text(Sjis text);
 
+    std::function<void()> on_change; // the user changed the text
+    // The box's whole text after the user's edit; a read-only box takes none.
+    void user_type(Sjis text);
+
 private:
     Sjis m_text;
 };
@@ -131,12 +135,21 @@ class ListBox final : public Control {
 public:
     ListBox(Form& form, Control* parent, const Layout& layout);
     const std::vector<Sjis>& items() const { return m_items; }
+    int item_index() const { return m_item_index; } // the chosen row from 0; -1 for none
 
     // Replaces the rows with the lines of a text file; the rows stay when it cannot be read.
     void load_from_file(const std::string& native_path);
+    // Changes by program run no handler. Rows equal to the shown ones change nothing, so that
+    // a list being clicked is not rebuilt under the mouse.
+    void set_items(std::vector<Sjis> items);
+    void set_item_index(int index);
+
+    std::function<void()> on_click; // the user chose another row
+    void user_select(int index);
 
 private:
     std::vector<Sjis> m_items;
+    int m_item_index = -1;
 };
 
 class RadioGroup final : public Control {
@@ -149,6 +162,7 @@ public:
 
     std::function<void()> on_click; // the selected item changed
     void user_select(int index);    // re-selecting the selected item runs nothing
+    void set_item_index(int index); // by program: runs nothing; -1 selects none
 
 private:
     Sjis m_caption;

@@ -55,6 +55,10 @@ TEST_F(CheckTool, AFileThatCannotBeReadStopsTooAndUsageErrorsDiffer) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_THAT(missing.out, ::testing::HasSubstr("none.txt: ファイルを開けません"));
 
+    const ToolRun folder = run_tool(dir().string());
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_THAT(folder.out, ::testing::HasSubstr(": ファイルを開けません"));
+
     EXPECT_EQ(run_tool("").status, 2);
     const ToolRun help = run_tool("--help");
     EXPECT_EQ(help.status, 0);

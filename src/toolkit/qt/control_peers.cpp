@@ -108,11 +108,17 @@ void CheckBoxPeer::show_checked() {
     view()->setChecked(model().checked());
 }
 
-EditPeer::EditPeer(Edit& edit, QWidget* parent) : PeerOf(edit, new_edit(edit, parent)) {}
+EditPeer::EditPeer(Edit& edit, QWidget* parent) : PeerOf(edit, new_edit(edit, parent)) {
+    connect(view(), &QLineEdit::textEdited, this, [this](const QString& typed) {
+        if (attached()) model().user_type(text::from_utf8(typed.toStdString()));
+    });
+}
 
 void EditPeer::show(Property property) {
     if (property != Property::Text) return;
-    view()->setText(qstring(model().text()));
+    const QString text = qstring(model().text());
+    if (view()->text() == text) return; // the user's own typing: keep the cursor where it is
+    view()->setText(text);
     view()->setCursorPosition(0); // show the beginning, as a Windows edit box does
     view()->setAccessibleName(view()->text());
 }
@@ -161,12 +167,25 @@ void PictureBoxPeer::show(Property property) {
     if (property == Property::Picture) view()->set_image(image_of(model().picture()));
 }
 
-ListBoxPeer::ListBoxPeer(ListBox& list, QWidget* parent) : PeerOf(list, new_list(parent)) {}
+ListBoxPeer::ListBoxPeer(ListBox& list, QWidget* parent) : PeerOf(list, new_list(parent)) {
+    connect(view(), &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!attached() || row < 0) return;
+        model().user_select(row);
+        show_item_index(); // the model may keep its row; the list follows it
+    });
+}
 
 void ListBoxPeer::show(Property property) {
-    if (property != Property::Items) return;
-    view()->clear();
-    for (const auto& item : model().items()) view()->addItem(qstring(item));
+    if (property == Property::Items) {
+        view()->clear();
+        for (const auto& item : model().items()) view()->addItem(qstring(item));
+    }
+    if (property == Property::Items || property == Property::ItemIndex) show_item_index();
+}
+
+void ListBoxPeer::show_item_index() {
+    const QSignalBlocker blocker(view());
+    view()->setCurrentRow(model().item_index());
 }
 
 RadioGroupPeer::RadioGroupPeer(RadioGroup& group, QWidget* parent)
@@ -210,7 +229,10 @@ void RadioGroupPeer::show_item_index() {
     const int index = model().item_index();
     for (std::size_t i = 0; i < m_radios.size(); ++i) {
         const QSignalBlocker blocker(m_radios[i]);
+        // An exclusive button cannot be unchecked by itself, and the model may choose none.
+        m_radios[i]->setAutoExclusive(false);
         m_radios[i]->setChecked(static_cast<int>(i) == index);
+        m_radios[i]->setAutoExclusive(true);
     }
 }
 

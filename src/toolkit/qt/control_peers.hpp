@@ -119,6 +119,7 @@ public:
 
 private:
     void show(Property property) override;
+    void show_item_index();
 };
 
 // One radio button per item, each named after the group and the item's index

@@ -39,6 +39,14 @@ void Driver::type(SpinEdit& box, Sjis text) {
     if (press(box.form())) box.user_type(std::move(text));
 }
 
+void Driver::type(Edit& edit, Sjis text) {
+    if (press(edit.form())) edit.user_type(std::move(text));
+}
+
+void Driver::select(ListBox& list, int row) {
+    if (press(list.form())) list.user_select(row);
+}
+
 bool Driver::key(SpinEdit& box, char32_t key) {
     return press(box.form()) && box.user_key(key);
 }

@@ -60,6 +60,8 @@ public:
     void click(Memo& memo);
     void select(RadioGroup& group, int index);
     void type(SpinEdit& box, Sjis text); // the box's whole text after the child's edit
+    void type(Edit& edit, Sjis text);    // the same for an edit box that takes typing
+    void select(ListBox& list, int row);
     bool key(SpinEdit& box, char32_t key);
     void step(SpinEdit& box, int delta); // its arrow buttons
     void leave(SpinEdit& box);           // the focus moves on to another control of its form

@@ -1,0 +1,78 @@
+#pragma once
+// The editor program: its window, the set being edited and the file it came from, and the
+// handlers that keep the window, the set and the findings in step. A test creates one on the
+// headless driver; the real program creates one on Qt.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "check/findings.hpp"
+#include "editor/document.hpp"
+#include "toolkit/application.hpp"
+
+namespace app {
+class Program;
+}
+
+namespace editor {
+
+class TEditForm;
+
+class Editor {
+public:
+    explicit Editor(toolkit::Platform& platform);
+    ~Editor();
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    toolkit::Application app;
+    std::unique_ptr<TEditForm> form;
+
+    Document document;
+    std::string path;                     // native; empty for a set not saved yet
+    std::vector<std::string> conversions; // what opening converted (UTF-8)
+    std::vector<check::Finding> findings;
+    int current = 0; // the chosen question, from 0
+    // Where the program being tried finds its media files; the start folder by default.
+    std::string media_folder;
+    // The main program, showing a question as a child sees it; made on the first try. Its
+    // platform keeps the editor running when the child's window is closed.
+    std::unique_ptr<toolkit::Platform> trial_platform;
+    std::unique_ptr<app::Program> trial;
+
+    void open(const std::string& native_path); // raises toolkit::Error
+    void save_to(const std::string& native_path);
+    // The set's folder, ending in "/"; empty while the set has no file.
+    std::string folder() const;
+
+    // Shows the whole set again after an edit that may touch every row.
+    void refresh();
+
+private:
+    std::unique_ptr<check::AttachmentProbe> m_probe;
+    friend struct Handlers;
+};
+
+// The handlers, wired to the window's controls by the constructor.
+void OpenClick(Editor& e);
+void SaveClick(Editor& e);
+void SaveAsClick(Editor& e);
+void UndoClick(Editor& e);
+void RedoClick(Editor& e);
+void TryClick(Editor& e);
+void QuestionListClick(Editor& e);
+void AddClick(Editor& e);
+void InsertClick(Editor& e);
+void DuplicateClick(Editor& e);
+void DeleteClick(Editor& e);
+void MoveClick(Editor& e, int step);
+void FieldChange(Editor& e, int field);
+void TitleChange(Editor& e);
+void CorrectGroupClick(Editor& e);
+void ChooseAttachmentClick(Editor& e, int field);
+
+// The name under which a chosen file is copied into the set's folder: code page 932 can hold
+// it, and it names no other file there (a file with the same bytes is reused).
+std::string attachment_name(const std::string& folder, const std::string& chosen);
+
+} // namespace editor

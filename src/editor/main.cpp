@@ -1,0 +1,73 @@
+// The editor program: the Qt application, our toolkit's Qt backend, and the editor's window;
+// the usual keyboard shortcuts press the window's own buttons. A file named on the command
+// line is opened at once (the desktop entry passes the file it was opened with).
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QWidget>
+#include <filesystem>
+
+#include "editor/edit_form.hpp"
+#include "editor/editor.hpp"
+#include "toolkit/qt/platform.hpp"
+
+namespace {
+
+// Where the program being tried finds its pictures and sounds: the folder the editor started
+// in when it holds them, otherwise the demo folder installed beside the editor.
+std::string media_folder(const std::string& start) {
+    namespace fs = std::filesystem;
+    if (fs::exists(fs::path(start) / "mascot.bmp")) return start;
+    const fs::path demo = fs::path(QCoreApplication::applicationDirPath().toStdString()) / ".." /
+                          "share" / "soranika" / "demo";
+    if (fs::exists(demo / "mascot.bmp")) return fs::weakly_canonical(demo).string() + "/";
+    return start;
+}
+
+// A shortcut does what a click on its button does, and nothing while the button is off.
+void add_shortcuts(QWidget* window, editor::TEditForm& f) {
+    const auto press = [](toolkit::Button& button) {
+        return [&button] {
+            if (button.enabled()) button.user_click();
+        };
+    };
+    const std::pair<QKeySequence, toolkit::Button*> keys[] = {
+        {QKeySequence::Open, &f.OpenButton},
+        {QKeySequence::Save, &f.SaveButton},
+        {QKeySequence::SaveAs, &f.SaveAsButton},
+        {QKeySequence::Undo, &f.UndoButton},
+        {QKeySequence::Redo, &f.RedoButton},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), &f.RedoButton},
+        {QKeySequence::New, &f.AddButton},
+        {QKeySequence(Qt::Key_F5), &f.TryButton},
+    };
+    for (const auto& [key, button] : keys) {
+        auto* shortcut = new QShortcut(key, window);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, window, press(*button));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication qt_app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("soranika-editor"));
+    QApplication::setDesktopFileName(QStringLiteral("soranika-editor"));
+    QFont font(QStringLiteral("IPAPGothic"));
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+
+    toolkit::qt::QtPlatform platform;
+    editor::Editor editor(platform);
+    editor.media_folder = media_folder(editor.media_folder);
+    editor.app.start();
+    if (QWidget* window = platform.window_of(*editor.form)) add_shortcuts(window, *editor.form);
+    if (argc > 1) editor.app.dispatch([&] { editor.open(argv[1]); });
+    if (editor.app.terminated()) return 0;
+    const int status = QApplication::exec();
+    editor.app.terminate();
+    return status;
+}

@@ -1,0 +1,198 @@
+// A teacher's session in the editor on the headless driver: a new set with a picture, a
+// reordering, undo and redo, findings that follow the typing, saving; then the main program
+// loads the saved file and a child plays it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "app/program.hpp"
+#include "editor/edit_form.hpp"
+#include "editor/editor.hpp"
+#include "program_fixture.hpp"
+#include "questions/viewers.hpp"
+
+namespace soranika_test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+std::string bytes_of(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+class EditingSession : public ProgramTest {
+protected:
+    editor::Editor& e() {
+        if (!m_editor) m_editor = std::make_unique<editor::Editor>(driver);
+        return *m_editor;
+    }
+    editor::TEditForm& ef() { return *e().form; }
+    void type(toolkit::Edit& edit, const std::string& utf8) { edit.user_type(S(utf8)); }
+    std::vector<std::string> rows(const toolkit::ListBox& list) {
+        std::vector<std::string> out;
+        for (const auto& item : list.items()) out.push_back(U(item));
+        return out;
+    }
+
+private:
+    std::unique_ptr<editor::Editor> m_editor;
+};
+
+TEST_F(EditingSession, ANewSetWithAPictureIsSavedReorderedAndPlayed) {
+    e().app.start();
+    type(ef().TitleEdit, "どうぶつ");
+    type(ef().QuestionEdit, "ほしの えは どれ？");
+    type(ef().AnswerEdit, "ほし");
+    type(ef().Choice1Edit, "つき");
+    type(ef().Choice2Edit, "ほし");
+    type(ef().Choice3Edit, "たいよう");
+    ef().CorrectGroup.user_select(1);
+
+    // A picture needs the set's folder: the set is saved first.
+    ef().QuestionFileButton.user_click();
+    EXPECT_THAT(errors(), ElementsAre(HasSubstr("さきに もんだいを ほぞんしてください")));
+    const fs::path set = sets_dir() / "doubutsu";
+    driver.answer_dialog(set.string());
+    ef().SaveButton.user_click();
+    ASSERT_TRUE(fs::exists(sets_dir() / "doubutsu.TXT"));
+
+    // The picture is copied beside the set, and previewed as the viewer shows it.
+    const fs::path picture = fs::path(SORANIKA_SOURCE_DIR) / "demo" / "hoshi.bmp";
+    driver.answer_dialog(picture.string());
+    ef().QuestionFileButton.user_click();
+    EXPECT_EQ(U(ef().QuestionFileEdit.text()), "hoshi.bmp");
+    EXPECT_EQ(bytes_of(sets_dir() / "hoshi.bmp"), bytes_of(picture));
+    EXPECT_TRUE(ef().Preview.visible());
+    ASSERT_TRUE(ef().Preview.picture());
+
+    // A second question, moved in front of the first.
+    ef().AddButton.user_click();
+    type(ef().QuestionEdit, "いぬは なんと なく？");
+    type(ef().AnswerEdit, "わん");
+    type(ef().Choice1Edit, "わん");
+    type(ef().Choice2Edit, "にゃあ");
+    type(ef().Choice3Edit, "もう");
+    ef().CorrectGroup.user_select(3);
+    ef().UpButton.user_click();
+    EXPECT_THAT(rows(ef().QuestionList),
+                ElementsAre("1 いぬは なんと なく？", "2 ほしの えは どれ？"));
+    EXPECT_EQ(ef().QuestionList.item_index(), 0);
+
+    // Findings follow the typing.
+    type(ef().AnswerFileEdit, "nothere.bmp");
+    EXPECT_THAT(rows(ef().Findings),
+                Contains(HasSubstr("もんだい 1・8： ファイル「nothere.bmp」")));
+    type(ef().AnswerFileEdit, "");
+    EXPECT_THAT(rows(ef().Findings), ElementsAre("きをつけることは ありません"));
+
+    // Undo the typing and the move, redo the move.
+    ef().UndoButton.user_click(); // the answer's attachment, typed and cleared: one step
+    ef().UndoButton.user_click(); // the move
+    EXPECT_EQ(rows(ef().QuestionList)[0], "1 ほしの えは どれ？");
+    ef().RedoButton.user_click();
+    EXPECT_EQ(rows(ef().QuestionList)[0], "1 いぬは なんと なく？");
+    EXPECT_THAT(U(ef().FileLabel.caption()), HasSubstr("＊"));
+
+    ef().SaveButton.user_click();
+    EXPECT_EQ(U(ef().FileLabel.caption()), "doubutsu.TXT");
+    EXPECT_TRUE(errors().size() == 1) << errors().back();
+    Question dog{"いぬは なんと なく？", "わん", "わん", "にゃあ", "もう", "0", "", ""};
+    Question star{"ほしの えは どれ？", "ほし", "つき", "ほし", "たいよう", "2", "hoshi.bmp", ""};
+    EXPECT_EQ(bytes_of(sets_dir() / "doubutsu.TXT"),
+              S("どうぶつ\r\n") + S([&] {
+                  std::string lines;
+                  for (const Question& q : {dog, star})
+                      for (const std::string& field :
+                           {q.question, q.answer, q.choice1, q.choice2, q.choice3, q.correct,
+                            q.question_attachment, q.answer_attachment})
+                          lines += field + "\r\n";
+                  return lines;
+              }()));
+
+    // The child plays it in the main program.
+    start();
+    load((sets_dir() / "doubutsu.TXT").string());
+    EXPECT_EQ(U(f().Edit1.text()), "どうぶつ");
+    EXPECT_EQ(U(f().Edit2.text()), "2");
+    EXPECT_THAT(lines(f().Memo1), ElementsAre("いぬは なんと なく？"));
+    f().Button5.user_click();
+    EXPECT_THAT(lines(f().Memo1), ElementsAre("ほしの えは どれ？"));
+    EXPECT_TRUE(p().soranika2->visible());
+    ASSERT_TRUE(p().soranika2->Image1.picture());
+    EXPECT_EQ(p().soranika2->Image1.picture()->width, ef().Preview.picture()->width);
+    f().Button1.user_click();
+    EXPECT_THAT(lines(f().Memo2), Contains(HasSubstr("ほし")));
+    EXPECT_EQ(errors().size(), 1u);
+}
+
+TEST_F(EditingSession, TryingAQuestionShowsItInTheProgramsOwnWindow) {
+    const fs::path picture = fs::path(SORANIKA_SOURCE_DIR) / "demo" / "hoshi.bmp";
+    fs::copy_file(picture, sets_dir() / "hoshi.bmp");
+    const std::string path =
+        write_set("try.txt", "ためし",
+                  {Question{}, Question{"ほし？", "ほし", "a", "b", "c", "1", "hoshi.bmp", ""}});
+    e().open(path);
+    e().app.start();
+    ef().QuestionList.user_select(1);
+    ef().TryButton.user_click();
+    ASSERT_TRUE(e().trial);
+    app::Program& trial = *e().trial;
+    EXPECT_TRUE(trial.Form1->visible());
+    EXPECT_EQ(U(trial.Form1->Edit3.text()), "2");
+    EXPECT_THAT(lines(trial.Form1->Memo1), ElementsAre("ほし？"));
+    EXPECT_TRUE(trial.soranika2->visible());
+    EXPECT_TRUE(errors().empty()) << errors().front();
+
+    // Closing the tried window leaves the editor running; the next try shows it again.
+    trial.Form1->user_close();
+    EXPECT_FALSE(driver.quit_requested);
+    EXPECT_FALSE(trial.Form1->visible());
+    ef().QuestionList.user_select(0);
+    ef().TryButton.user_click();
+    EXPECT_TRUE(trial.Form1->visible());
+    EXPECT_THAT(lines(trial.Form1->Memo1), ElementsAre("もんだい"));
+}
+
+TEST_F(EditingSession, OpeningAConvertedSetSaysWhatChangedAndAFailedSaveSaysWhy) {
+    const std::string path = write_file("utf8.txt", "たいとる\nもんだい\nこたえ\n\n\n\n1\n\n\n");
+    e().open(path);
+    EXPECT_THAT(rows(ef().Findings), ElementsAre(HasSubstr("へんかん： UTF-8"),
+                                                 HasSubstr("へんかん： 行の終わりが LF だけ")));
+    EXPECT_THAT(U(ef().FileLabel.caption()), HasSubstr("＊"));
+    // A folder in the way of the file: the save fails with a message, the set stays unsaved.
+    fs::create_directories(sets_dir() / "dir.txt");
+    driver.answer_dialog((sets_dir() / "dir.txt").string());
+    ef().SaveAsButton.user_click();
+    EXPECT_THAT(errors(), ElementsAre(HasSubstr("保存できませんでした")));
+    EXPECT_THAT(U(ef().FileLabel.caption()), HasSubstr("utf8.txt ＊"));
+}
+
+TEST(AttachmentName, KeepsNamesInsideTheFolderAndMakesOthersFit) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("soranika-names-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "sub");
+    const std::string folder = dir.string() + "/";
+    std::ofstream(dir / "taken.bmp") << "other";
+    std::ofstream(dir / "same.bmp") << "same";
+    const fs::path outside =
+        fs::temp_directory_path() / ("soranika-outside-" + std::to_string(::getpid()));
+    fs::create_directories(outside);
+    std::ofstream(outside / "taken.bmp") << "new";
+    std::ofstream(outside / "same.bmp") << "same";
+    std::ofstream(outside / "😀ほし.bmp") << "x";
+    EXPECT_EQ(editor::attachment_name(folder, folder + "sub/pic.bmp"), "sub/pic.bmp");
+    EXPECT_EQ(editor::attachment_name(folder, (outside / "taken.bmp").string()), "taken-2.bmp");
+    EXPECT_EQ(editor::attachment_name(folder, (outside / "same.bmp").string()), "same.bmp");
+    EXPECT_EQ(editor::attachment_name(folder, (outside / "😀ほし.bmp").string()), "_ほし.bmp");
+    fs::remove_all(dir);
+    fs::remove_all(outside);
+}
+
+} // namespace
+} // namespace soranika_test
