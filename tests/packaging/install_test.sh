@@ -13,6 +13,8 @@ expect=(
     bin/soranika
     bin/soranika-start
     bin/soranika-check
+    bin/soranika-editor
+    share/applications/soranika-editor.desktop
     share/applications/soranika.desktop
     share/icons/hicolor/16x16/apps/soranika.png
     share/icons/hicolor/32x32/apps/soranika.png
@@ -35,6 +37,7 @@ done
 grep -q "share/soranika/demo" "$prefix/bin/soranika-start" || { echo "launcher names no demo folder"; status=1; }
 if [ -d "$prefix/share/soranika/demo/help" ]; then echo "the help file's source was installed"; status=1; fi
 desktop-file-validate "$prefix/share/applications/soranika.desktop" || status=1
+desktop-file-validate "$prefix/share/applications/soranika-editor.desktop" || status=1
 cmp -s "$source/demo/mascot.bmp" "$prefix/share/soranika/demo/mascot.bmp" || { echo "mascot differs"; status=1; }
 [ $status -eq 0 ] && echo "install: every file in its place"
 exit $status

@@ -1,0 +1,85 @@
+// The editor in a real window: typing, choosing a question and a right choice reach the set
+// through the Qt backend, and the window is photographed for a developer to look at.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTest>
+
+#include "editor/edit_form.hpp"
+#include "editor/editor.hpp"
+#include "set_files.hpp"
+#include "toolkit/qt/platform.hpp"
+
+namespace soranika_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EditorWindow : public TempFolder {
+protected:
+    toolkit::qt::QtPlatform platform;
+    template <typename W> W* widget(const toolkit::Control& control) {
+        auto* w = qobject_cast<W*>(platform.widget_of(control));
+        EXPECT_NE(w, nullptr) << control.name();
+        return w;
+    }
+};
+
+TEST_F(EditorWindow, TypingAndChoosingReachTheSetAndTheWindowLooksRight) {
+    copy_demo("hoshi.bmp", "hoshi.bmp");
+    Question star{"ほしの えは どれ？", "ほし", "つき", "ほし", "たいよう", "2", "hoshi.bmp", ""};
+    Question dog{"いぬは なんと なく？", "わん", "わん", "にゃあ", "もう", "x", "", ""};
+    const std::string path = write("doubutsu.txt", set_bytes("どうぶつ", {star, dog}));
+    editor::Editor e(platform);
+    e.open(path);
+    e.app.start();
+    QWidget* window = platform.window_of(*e.form);
+    ASSERT_NE(window, nullptr);
+    QTest::qWait(50);
+
+    EXPECT_EQ(widget<QLineEdit>(e.form->TitleEdit)->text(), QStringLiteral("どうぶつ"));
+    auto* list = widget<QListWidget>(e.form->QuestionList);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentRow(), 0);
+
+    // The second question's right choice is no number: the findings say so.
+    auto* findings = widget<QListWidget>(e.form->Findings);
+    ASSERT_GE(findings->count(), 1);
+    EXPECT_TRUE(findings->item(0)->text().contains(QStringLiteral("もんだい 2・6")));
+
+    // Choosing it with the mouse shows its fields; the right choice is none of the four.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(e.current, 1);
+    EXPECT_EQ(widget<QLineEdit>(e.form->QuestionEdit)->text(),
+              QStringLiteral("いぬは なんと なく？"));
+    const auto radios = platform.widget_of(e.form->CorrectGroup)->findChildren<QRadioButton*>();
+    ASSERT_EQ(radios.size(), 4);
+    for (auto* radio : radios) EXPECT_FALSE(radio->isChecked());
+
+    // Typing and a click on "0: ..." change the set, and the finding goes.
+    auto* answer = widget<QLineEdit>(e.form->AnswerEdit);
+    answer->setFocus();
+    QTest::keyClick(answer, Qt::Key_End);
+    QTest::keyClicks(answer, QStringLiteral("!"));
+    EXPECT_EQ(text::to_utf8(e.document.question(1)[1].text), "わん!");
+    QTest::mouseClick(radios[3], Qt::LeftButton, {}, QPoint(8, radios[3]->height() / 2));
+    EXPECT_EQ(e.document.question(1)[5].text, "0");
+    EXPECT_FALSE(findings->item(0)->text().contains(QStringLiteral("もんだい 2・6")));
+    EXPECT_TRUE(widget<QLabel>(e.form->FileLabel)->text().contains(QStringLiteral("＊")));
+
+    // The first question again, with its picture in the preview, for the photograph.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    EXPECT_TRUE(platform.widget_of(e.form->Preview)->isVisible());
+    QTest::qWait(50);
+    window->grab().save(QStringLiteral(SCREENSHOT_DIR "/editor-window.png"));
+    e.app.terminate();
+}
+
+} // namespace
+} // namespace soranika_test
