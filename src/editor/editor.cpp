@@ -180,6 +180,7 @@ struct Handlers {
     }
     static void show_state(Editor& e) {
         TEditForm& f = *e.form;
+        e.discard_warned = false;
         std::string name = e.path.empty()
                                ? "（あたらしい もんだい）"
                                : fs::path(files::display_path(e.path)).filename().string();
@@ -212,6 +213,11 @@ void Editor::refresh() {
 }
 
 void OpenClick(Editor& e) {
+    if (e.document.modified() && !e.discard_warned) {
+        e.discard_warned = true;
+        throw error_of("ほぞんしていない へんこうが あります。すてて ひらく ときは、"
+                       "もういちど「ひらく」を おしてください");
+    }
     TEditForm& f = *e.form;
     f.FileDialog.filter = sjis(kSetFilter);
     f.FileDialog.filter_index = 1;

@@ -33,6 +33,8 @@ public:
     std::vector<std::string> conversions; // what opening converted (UTF-8)
     std::vector<check::Finding> findings;
     int current = 0; // the chosen question, from 0
+    // Opening another set over unsaved edits asks for a second press of 「ひらく」.
+    bool discard_warned = false;
     // Where the program being tried finds its media files; the start folder by default.
     std::string media_folder;
     // The main program, showing a question as a child sees it; made on the first try. Its

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QShortcut>
 #include <QWidget>
 #include <filesystem>
@@ -49,6 +50,30 @@ void add_shortcuts(QWidget* window, editor::TEditForm& f) {
         QObject::connect(shortcut, &QShortcut::activated, window, press(*button));
     }
 }
+
+// Closing the window with unsaved edits asks whether to save them first.
+class UnsavedGuard final : public QObject {
+public:
+    explicit UnsavedGuard(editor::Editor& e) : m_editor(e) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Close || !m_editor.document.modified()) return false;
+        const auto answer = QMessageBox::question(
+            static_cast<QWidget*>(watched), QStringLiteral("ソラニカ もんだいづくり"),
+            QStringLiteral("ほぞんしていない へんこうが あります。ほぞんしますか？"),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        if (answer == QMessageBox::Discard) return false;
+        if (answer == QMessageBox::Save) m_editor.form->SaveButton.user_click();
+        // Closing goes on only when the edits are safe on disk.
+        if (!m_editor.document.modified()) return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    editor::Editor& m_editor;
+};
 
 } // namespace
 

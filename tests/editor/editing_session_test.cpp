@@ -165,11 +165,24 @@ TEST_F(EditingSession, OpeningAConvertedSetSaysWhatChangedAndAFailedSaveSaysWhy)
     EXPECT_THAT(rows(ef().Findings), ElementsAre(HasSubstr("へんかん： UTF-8"),
                                                  HasSubstr("へんかん： 行の終わりが LF だけ")));
     EXPECT_THAT(U(ef().FileLabel.caption()), HasSubstr("＊"));
+    // Opening another set over unsaved edits takes a second press.
+    const std::string other = write_set("other.txt", "べつ", {Question{}});
+    driver.answer_dialog(other);
+    ef().OpenButton.user_click();
+    EXPECT_THAT(errors(), ElementsAre(HasSubstr("もういちど「ひらく」を おしてください")));
+    EXPECT_EQ(e().path, path);
+    ef().OpenButton.user_click();
+    EXPECT_EQ(e().path, other);
+    ef().UndoButton.user_click(); // nothing to undo in a set just opened
+    EXPECT_EQ(U(ef().TitleEdit.text()), "べつ");
+    e().open(path);
+
     // A folder in the way of the file: the save fails with a message, the set stays unsaved.
     fs::create_directories(sets_dir() / "dir.txt");
     driver.answer_dialog((sets_dir() / "dir.txt").string());
     ef().SaveAsButton.user_click();
-    EXPECT_THAT(errors(), ElementsAre(HasSubstr("保存できませんでした")));
+    EXPECT_THAT(errors().back(),
+                HasSubstr("保存できませんでした（おなじ名前のフォルダーがあります）"));
     EXPECT_THAT(U(ef().FileLabel.caption()), HasSubstr("utf8.txt ＊"));
 }
 

@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "app/form1.hpp"
+#include "app/program.hpp"
 #include "editor/edit_form.hpp"
 #include "editor/editor.hpp"
 #include "set_files.hpp"
@@ -78,6 +80,32 @@ TEST_F(EditorWindow, TypingAndChoosingReachTheSetAndTheWindowLooksRight) {
     EXPECT_TRUE(platform.widget_of(e.form->Preview)->isVisible());
     QTest::qWait(50);
     window->grab().save(QStringLiteral(SCREENSHOT_DIR "/editor-window.png"));
+    e.app.terminate();
+}
+
+// The tried question opens in the program's own main window; closing that window is not
+// closing the editor.
+TEST_F(EditorWindow, TryingAQuestionOpensTheProgramsWindowBesideTheEditor) {
+    for (const char* media : {"mascot.bmp", "maru1.bmp", "batu1.bmp"}) copy_demo(media, media);
+    const fs::path before = fs::current_path();
+    fs::current_path(dir()); // the program reads its mascot from the folder it starts in
+    const std::string path = write("set.txt", set_bytes("ためし", {Question{}}));
+    editor::Editor e(platform);
+    e.media_folder = dir().string() + "/";
+    e.open(path);
+    e.app.start();
+    QTest::mouseClick(platform.widget_of(e.form->TryButton), Qt::LeftButton);
+    ASSERT_TRUE(e.trial);
+    QWidget* tried = platform.window_of(*e.trial->Form1);
+    ASSERT_NE(tried, nullptr);
+    EXPECT_TRUE(tried->isVisible());
+    EXPECT_TRUE(platform.widget_of(e.trial->Form1->Memo1)->isVisible());
+    tried->close();
+    QTest::qWait(20);
+    EXPECT_FALSE(tried->isVisible());
+    EXPECT_TRUE(platform.window_of(*e.form)->isVisible());
+    EXPECT_FALSE(e.app.terminated());
+    fs::current_path(before);
     e.app.terminate();
 }
 
