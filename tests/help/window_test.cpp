@@ -72,7 +72,7 @@ TEST_F(HelpWindowTest, ShowsTheContentsTopicWithItsTitleAboveTheScrollingText) {
     EXPECT_FALSE(page_text().contains(QStringLiteral("もくじ\n")));
     EXPECT_TRUE(page_text().contains(QStringLiteral("もんだいの えらびかた")));
     auto* list = window.findChild<QListWidget*>("topicList");
-    ASSERT_EQ(list->count(), 8); // the glossary's popups have no title to list
+    ASSERT_EQ(list->count(), 9); // the glossary's popups have no title to list
     EXPECT_EQ(list->item(3)->text(), QStringLiteral("３たくで やる"));
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_FALSE(button("backButton")->isEnabled());
