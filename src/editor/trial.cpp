@@ -2,7 +2,7 @@
 // set as it stands in the editor, showing the chosen question as a child will see it.
 #include <algorithm>
 
-#include "app/form1.hpp"
+#include "app/main_window_layout.hpp"
 #include "app/program.hpp"
 #include "editor/editor.hpp"
 #include "run/run.hpp"
@@ -32,6 +32,7 @@ public:
     }
     void beep() override { m_real.beep(); }
     int screen_ppi() const override { return m_real.screen_ppi(); }
+    bool has_fonts() const override { return m_real.has_fonts(); }
     void quit() override {
         if (on_quit) on_quit();
     }

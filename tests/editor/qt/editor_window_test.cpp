@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "app/form1.hpp"
+#include "app/main_window_layout.hpp"
 #include "app/program.hpp"
 #include "editor/edit_form.hpp"
 #include "editor/editor.hpp"
