@@ -15,14 +15,6 @@ namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr char kEof = 26;
 
-// Length of the UTF-8 sequence that starts with this byte; a stray byte counts alone.
-std::size_t sequence_length(unsigned char lead) {
-    if (lead >= 0xF0 && lead <= 0xF7) return 4;
-    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-    if (lead >= 0xC0) return 2;
-    return 1;
-}
-
 bool has_non_ascii(std::string_view bytes) {
     return std::any_of(bytes.begin(), bytes.end(),
                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
@@ -85,19 +77,9 @@ bool read_bytes(const std::string& path, std::string& bytes) {
 }
 
 Cell cell_from_utf8(std::string_view utf8) {
-    Cell cell{text::from_utf8(utf8), {}};
-    if (std::count(cell.text.begin(), cell.text.end(), '?') ==
-        std::count(utf8.begin(), utf8.end(), '?'))
-        return cell;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t n =
-            std::min(sequence_length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
-        const std::string_view character = utf8.substr(i, n);
-        if (character != "?" && text::from_utf8(character) == "?" &&
-            cell.unheld.find(character) == std::string::npos)
-            cell.unheld += character;
-        i += n;
-    }
+    Cell cell;
+    cell.text = text::from_utf8(utf8, cell.unheld);
+    if (!cell.unheld.empty()) cell.exact = utf8;
     return cell;
 }
 
@@ -123,7 +105,7 @@ SetText read_set(std::string_view bytes) {
 
     const auto lines = lf_only ? lf_lines(text) : program_lines(text);
     const auto cell = [utf8](std::string_view line) {
-        return utf8 ? cell_from_utf8(line) : Cell{Sjis(line), {}};
+        return utf8 ? cell_from_utf8(line) : Cell{Sjis(line), {}, {}};
     };
     set.title = cell(lines.front());
     for (std::size_t i = 1; i < lines.size(); ++i) {

@@ -16,11 +16,13 @@ using text::Sjis;
 inline constexpr int kFieldsPerQuestion = 8;
 inline constexpr int kMaxQuestions = 200; // the program's table holds no more
 
-// One line of the set. `unheld` lists, in UTF-8, the characters of a converted text that code
-// page 932 lacks: they stand as "?" in `text`, and saving would lose them.
+// One line of the set. `unheld` lists, in UTF-8, the characters of a converted or typed text
+// that code page 932 lacks: they stand as "?" in `text`, and saving would lose them. Until
+// then `exact` keeps the whole text as it was (UTF-8), so that an editor can still show it.
 struct Cell {
     Sjis text;
     std::string unheld;
+    std::string exact; // empty while `unheld` is
     friend bool operator==(const Cell&, const Cell&) = default;
 };
 

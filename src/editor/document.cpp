@@ -37,19 +37,19 @@ void Document::checkpoint(long edit_key) {
     m_state = m_next_state++;
 }
 
-void Document::set_title(Sjis text) {
-    if (text == m_set.title.text && m_set.title.unheld.empty()) return;
+void Document::set_title(check::Cell cell) {
+    if (cell == m_set.title) return;
     checkpoint(0);
-    m_set.title = {std::move(text), {}};
+    m_set.title = std::move(cell);
 }
 
-void Document::set_field(int index, int field, Sjis text) {
+void Document::set_field(int index, int field, check::Cell cell) {
     check_index(index, count() - 1);
     if (field < 1 || field > check::kFieldsPerQuestion) throw std::out_of_range("field");
-    check::Cell& cell = m_set.questions[std::size_t(index)][std::size_t(field - 1)];
-    if (text == cell.text && cell.unheld.empty()) return;
+    check::Cell& old = m_set.questions[std::size_t(index)][std::size_t(field - 1)];
+    if (cell == old) return;
     checkpoint(1 + long(index) * check::kFieldsPerQuestion + field);
-    m_set.questions[std::size_t(index)][std::size_t(field - 1)] = {std::move(text), {}};
+    old = std::move(cell);
 }
 
 void Document::insert(int index, Question question) {

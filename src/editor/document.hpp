@@ -25,8 +25,13 @@ public:
     // A question as a new one starts: empty texts, choice 1 right.
     static Question blank_question();
 
-    void set_title(Sjis text);
-    void set_field(int index, int field, Sjis text);              // field 1 to 8
+    // A cell as typed: with what code page 932 could not hold, if anything.
+    void set_title(check::Cell cell);
+    void set_title(Sjis text) { set_title(check::Cell{std::move(text), {}, {}}); }
+    void set_field(int index, int field, check::Cell cell); // field 1 to 8
+    void set_field(int index, int field, Sjis text) {
+        set_field(index, field, check::Cell{std::move(text), {}, {}});
+    }
     void insert(int index, Question question = blank_question()); // index 0 to count()
     void remove(int index);
     void duplicate(int index);   // the copy follows the original

@@ -1,6 +1,7 @@
 #include "editor/editor.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/program.hpp"
@@ -19,9 +20,6 @@ using text::sjis;
 namespace {
 
 constexpr std::string_view kSetFilter = "Text files (*.TXT)|*.TXT|All files(*.*)|*.*";
-constexpr std::string_view kAttachmentFilter =
-    "え と ぶんしょう|*.bmp;*.ico;*.wmf;*.emf;*.jpg;*.jpeg;*.doc;*.BMP;*.ICO;*.WMF;*.EMF;*.JPG;"
-    "*.JPEG;*.DOC|All files(*.*)|*.*";
 constexpr std::size_t kRowPreview = 30; // bytes of the question shown in the list
 
 // The first bytes of a text, never cutting a double-byte character in two.
@@ -42,16 +40,38 @@ int correct_item(const Sjis& field) {
     return *value == 0 ? 3 : *value - 1;
 }
 
-Sjis finding_row(const check::Finding& f) {
-    std::string row;
-    if (f.question > 0)
-        row = "もんだい " + std::to_string(f.question) + "・" + std::to_string(f.field) + "： ";
-    return sjis(row + f.message());
+// The characters themselves cannot stand in code page 932: their Unicode numbers can.
+std::string code_points(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        char32_t c = n == 1 ? lead : lead & (0x7F >> n);
+        for (std::size_t k = 1; k < n && i + k < utf8.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        char number[16];
+        std::snprintf(number, sizeof number, "%sU+%04X", out.empty() ? "" : " ", unsigned(c));
+        out += number;
+        i += n;
+    }
+    return out;
 }
 
-bool same_bytes(const std::string& a, const std::string& b) {
-    std::string bytes_a, bytes_b;
-    return check::read_bytes(a, bytes_a) && check::read_bytes(b, bytes_b) && bytes_a == bytes_b;
+std::string where(const check::Finding& f) {
+    if (f.question == 0) return f.line == 1 ? "もんだいめい" : "";
+    return "もんだい " + std::to_string(f.question) + "・" + std::to_string(f.field);
+}
+
+Sjis finding_row(check::Finding f) {
+    if (f.kind == check::Kind::Unheld) f.detail = code_points(f.detail);
+    const std::string place = where(f);
+    return sjis((place.empty() ? "" : place + "： ") + f.message());
+}
+
+// What the teacher typed into a box, with what code page 932 could not hold.
+check::Cell typed_cell(const toolkit::Edit& edit) {
+    if (edit.exact().empty()) return {edit.text(), {}, {}};
+    return check::cell_from_utf8(edit.exact());
 }
 
 toolkit::Error error_of(const std::string& utf8) {
@@ -134,8 +154,9 @@ struct Handlers {
         TEditForm& f = *e.form;
         const bool any = e.document.count() > 0;
         for (int field : {1, 2, 3, 4, 5, 7, 8}) {
-            f.field_edit(field)->set_text(any ? e.document.question(e.current)[field - 1].text
-                                              : "");
+            const check::Cell none;
+            const check::Cell& cell = any ? e.document.question(e.current)[field - 1] : none;
+            f.field_edit(field)->set_text(cell.text, cell.exact);
             f.field_edit(field)->set_enabled(any);
         }
         f.CorrectGroup.set_item_index(any ? correct_item(e.document.question(e.current)[5].text)
@@ -181,6 +202,7 @@ struct Handlers {
     static void show_state(Editor& e) {
         TEditForm& f = *e.form;
         e.discard_warned = false;
+        e.loss_warned = false;
         std::string name = e.path.empty()
                                ? "（あたらしい もんだい）"
                                : fs::path(files::display_path(e.path)).filename().string();
@@ -204,12 +226,20 @@ struct Handlers {
 
 void Editor::refresh() {
     current = std::clamp(current, 0, std::max(0, document.count() - 1));
-    form->TitleEdit.set_text(document.set().title.text);
+    form->TitleEdit.set_text(document.set().title.text, document.set().title.exact);
     Handlers::show_rows(*this);
     Handlers::show_question(*this);
     Handlers::show_preview(*this);
     Handlers::show_findings(*this);
     Handlers::show_state(*this);
+}
+
+bool choose_file(Editor& e, std::string_view filter, bool must_exist) {
+    toolkit::OpenDialog& dialog = e.form->FileDialog;
+    dialog.filter = sjis(filter);
+    dialog.filter_index = 1;
+    dialog.file_must_exist = must_exist;
+    return dialog.execute();
 }
 
 void OpenClick(Editor& e) {
@@ -218,26 +248,34 @@ void OpenClick(Editor& e) {
         throw error_of("ほぞんしていない へんこうが あります。すてて ひらく ときは、"
                        "もういちど「ひらく」を おしてください");
     }
-    TEditForm& f = *e.form;
-    f.FileDialog.filter = sjis(kSetFilter);
-    f.FileDialog.filter_index = 1;
-    f.FileDialog.file_must_exist = true;
-    if (!f.FileDialog.execute()) return;
-    e.open(f.FileDialog.file_name);
+    if (!choose_file(e, kSetFilter, true)) return;
+    e.open(e.form->FileDialog.file_name);
+}
+
+// Saving turns what code page 932 lacks into "?": the teacher hears of it first, and saves so
+// only with a second press.
+void warn_before_loss(Editor& e, const char* button) {
+    if (e.loss_warned) return;
+    const auto lost = std::find_if(e.findings.begin(), e.findings.end(),
+                                   [](const auto& f) { return f.kind == check::Kind::Unheld; });
+    if (lost == e.findings.end()) return;
+    e.loss_warned = true;
+    throw error_of(where(*lost) + " の「" + code_points(lost->detail) +
+                   "」などは シフトJISで ほぞんできない もじです。ほぞんすると「?」に なります。"
+                   "なおしてから ほぞんしてください。このまま ほぞんする ときは、もういちど「" +
+                   button + "」を おしてください");
 }
 
 void SaveClick(Editor& e) {
+    warn_before_loss(e, "ほぞん");
     if (e.path.empty()) return SaveAsClick(e);
     e.save_to(e.path);
 }
 
 void SaveAsClick(Editor& e) {
-    TEditForm& f = *e.form;
-    f.FileDialog.filter = sjis(kSetFilter);
-    f.FileDialog.filter_index = 1;
-    f.FileDialog.file_must_exist = false;
-    if (!f.FileDialog.execute()) return;
-    std::string chosen = f.FileDialog.file_name;
+    warn_before_loss(e, "なまえをつけてほぞん");
+    if (!choose_file(e, kSetFilter, false)) return;
+    std::string chosen = e.form->FileDialog.file_name;
     if (fs::path(chosen).extension().empty()) chosen += ".TXT";
     e.save_to(chosen);
 }
@@ -291,13 +329,13 @@ void MoveClick(Editor& e, int step) {
 
 void FieldChange(Editor& e, int field) {
     if (e.document.count() == 0) return;
-    e.document.set_field(e.current, field, e.form->field_edit(field)->text());
+    e.document.set_field(e.current, field, typed_cell(*e.form->field_edit(field)));
     if (field >= 7) Handlers::show_preview(e);
     Handlers::after_typing(e);
 }
 
 void TitleChange(Editor& e) {
-    e.document.set_title(e.form->TitleEdit.text());
+    e.document.set_title(typed_cell(e.form->TitleEdit));
     Handlers::after_typing(e);
 }
 
@@ -306,58 +344,6 @@ void CorrectGroupClick(Editor& e) {
     const int item = e.form->CorrectGroup.item_index();
     e.document.set_field(e.current, 6, item == 3 ? "0" : std::to_string(item + 1));
     Handlers::after_typing(e);
-}
-
-namespace {
-
-// Characters that code page 932 lacks become "_", so that the name survives in the set.
-std::string held_name(const std::string& utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        std::size_t n = 1;
-        while (i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80) ++n;
-        const std::string character = utf8.substr(i, n);
-        out += check::cell_from_utf8(character).unheld.empty() ? character : "_";
-        i += n;
-    }
-    return out;
-}
-
-} // namespace
-
-std::string attachment_name(const std::string& folder, const std::string& chosen) {
-    if (chosen.starts_with(folder)) return chosen.substr(folder.size());
-    const fs::path source(chosen);
-    const std::string stem = held_name(source.stem().string());
-    const std::string extension = held_name(source.extension().string());
-    std::string name = stem + extension;
-    for (int n = 2; fs::exists(folder + name) && !same_bytes(folder + name, chosen); ++n)
-        name = stem + "-" + std::to_string(n) + extension;
-    return name;
-}
-
-void ChooseAttachmentClick(Editor& e, int field) {
-    if (e.document.count() == 0) return;
-    if (e.path.empty())
-        throw error_of("さきに もんだいを ほぞんしてください。えや ぶんしょうは もんだいと "
-                       "おなじ フォルダーに コピーします");
-    TEditForm& f = *e.form;
-    f.FileDialog.filter = sjis(kAttachmentFilter);
-    f.FileDialog.filter_index = 1;
-    f.FileDialog.file_must_exist = true;
-    if (!f.FileDialog.execute()) return;
-    const std::string chosen = f.FileDialog.file_name;
-    const std::string name = attachment_name(e.folder(), chosen);
-    const std::string target = e.folder() + name;
-    if (target != chosen && !fs::exists(target)) {
-        std::error_code error;
-        fs::copy_file(chosen, target, error);
-        if (error) throw error_of("ファイルを コピーできませんでした（" + error.message() + "）");
-    }
-    std::string field_text = sjis(name);
-    std::replace(field_text.begin(), field_text.end(), '/', '\\');
-    e.document.set_field(e.current, field, field_text);
-    e.refresh();
 }
 
 } // namespace editor

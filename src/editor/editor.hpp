@@ -35,6 +35,8 @@ public:
     int current = 0; // the chosen question, from 0
     // Opening another set over unsaved edits asks for a second press of 「ひらく」.
     bool discard_warned = false;
+    // Saving text that code page 932 cannot hold asks for a second press of the save button.
+    bool loss_warned = false;
     // Where the program being tried finds its media files; the start folder by default.
     std::string media_folder;
     // The main program, showing a question as a child sees it; made on the first try. Its
@@ -72,6 +74,9 @@ void FieldChange(Editor& e, int field);
 void TitleChange(Editor& e);
 void CorrectGroupClick(Editor& e);
 void ChooseAttachmentClick(Editor& e, int field);
+
+// Runs the window's file dialog for one kind of file; false when the teacher cancelled it.
+bool choose_file(Editor& e, std::string_view filter, bool must_exist);
 
 // The name under which a chosen file is copied into the set's folder: code page 932 can hold
 // it, and it names no other file there (a file with the same bytes is reused).

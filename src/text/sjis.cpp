@@ -99,12 +99,21 @@ struct Replacement {
 } // namespace
 
 Sjis from_utf8(std::string_view utf8) {
+    std::string unheld;
+    return from_utf8(utf8, unheld);
+}
+
+Sjis from_utf8(std::string_view utf8, std::string& unheld) {
+    unheld.clear();
     thread_local const Converter conv("CP932", "UTF-8");
     if (!conv.ok()) return Sjis(utf8.size(), '?');
     // A well-formed character that code page 932 lacks is skipped whole; a malformed byte
     // alone, so that the next character is not swallowed with it.
-    return convert(conv, utf8, utf8.size(), [](std::string_view rest) {
+    return convert(conv, utf8, utf8.size(), [&unheld](std::string_view rest) {
         const std::size_t n = utf8_sequence_length(rest);
+        // A malformed byte is no character to name: it is recorded as U+FFFD.
+        const std::string_view character = n == 0 ? "\xEF\xBF\xBD" : rest.substr(0, n);
+        if (unheld.find(character) == std::string::npos) unheld += character;
         return Replacement{n == 0 ? 1 : n, "?"};
     });
 }

@@ -13,13 +13,17 @@ using Sjis = std::string;
 // UTF-8 to code page 932 (glibc iconv "CP932": 0x5C is "\", 0x7E is "~").
 // A character that code page 932 lacks becomes "?". Never throws.
 Sjis from_utf8(std::string_view utf8);
+// The same, and records in `unheld` (UTF-8) each character it had to turn into "?", once.
+Sjis from_utf8(std::string_view utf8, std::string& unheld);
 
 // Code page 932 to UTF-8. A byte sequence that is not valid code page 932 becomes U+FFFD
 // for that byte, and the rest is still converted. Never throws.
 std::string to_utf8(std::string_view sjis);
 
 // Readable UTF-8 literal in the source, code page 932 in the program: sjis("もんだい").
-inline Sjis sjis(std::string_view utf8) { return from_utf8(utf8); }
+inline Sjis sjis(std::string_view utf8) {
+    return from_utf8(utf8);
+}
 
 // True when byte b starts a double-byte character of code page 932.
 constexpr bool is_lead_byte(unsigned char b) {

@@ -101,14 +101,26 @@ void CheckBox::user_click() {
 Edit::Edit(Form& form, Control* parent, const Layout& layout)
     : Control(form, parent, Kind::Edit, layout), m_text(text::sjis(layout.text)) {}
 
-void Edit::set_text(Sjis text) {
+void Edit::set_text(Sjis text, std::string exact) {
     m_text = std::move(text);
+    m_exact = std::move(exact);
     changed(Property::Text);
 }
 
 void Edit::user_type(Sjis text) {
-    if (read_only() || text == m_text) return;
+    take_typing(std::move(text), {});
+}
+
+void Edit::user_type_unicode(std::string_view utf8) {
+    std::string unheld;
+    Sjis text = text::from_utf8(utf8, unheld);
+    take_typing(std::move(text), unheld.empty() ? std::string() : std::string(utf8));
+}
+
+void Edit::take_typing(Sjis text, std::string exact) {
+    if (read_only() || (text == m_text && exact == m_exact)) return;
     m_text = std::move(text);
+    m_exact = std::move(exact);
     changed(Property::Text);
     if (on_change) app().dispatch(on_change);
 }

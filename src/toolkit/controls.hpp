@@ -73,14 +73,21 @@ class Edit final : public Control {
 public:
     Edit(Form& form, Control* parent, const Layout& layout);
     const Sjis& text() const { return m_text; }
-    void set_text(Sjis text);
+    // The text as the user typed it, in UTF-8, when it holds characters that code page 932
+    // lacks (they stand as "?" in text()); empty otherwise. The box goes on showing it.
+    const std::string& exact() const { return m_exact; }
+    void set_text(Sjis text, std::string exact = {});
 
     std::function<void()> on_change; // the user changed the text
     // The box's whole text after the user's edit; a read-only box takes none.
     void user_type(Sjis text);
+    // The same, as the keyboard gives it (UTF-8): what code page 932 lacks is kept in exact().
+    void user_type_unicode(std::string_view utf8);
 
 private:
+    void take_typing(Sjis text, std::string exact);
     Sjis m_text;
+    std::string m_exact;
 };
 
 // A multi-line text box. Only CR LF separates its lines, as in a Windows edit control.

@@ -110,10 +110,11 @@ TEST(SetText, Utf8IsConvertedAndKeepsWhatCodePage932CannotHold) {
         std::vector<Conversion> expected{Conversion::FromUtf8};
         if (!bom.empty()) expected.push_back(Conversion::ByteOrderMark);
         EXPECT_EQ(set.conversions, expected);
-        EXPECT_EQ(set.title, (check::Cell{text::sjis("たいとる"), ""}));
+        EXPECT_EQ(set.title, (check::Cell{text::sjis("たいとる"), "", ""}));
         const check::Cell& cell = set.questions.at(0)[0];
         EXPECT_EQ(cell.text, text::sjis("〜と①と髙と?と?") + "?");
         EXPECT_EQ(cell.unheld, "😀𠮷");
+        EXPECT_EQ(cell.exact, q.question); // what an editor shows until it is saved
         EXPECT_EQ(set.questions[0][1].unheld, "");
     }
 }

@@ -111,10 +111,10 @@ TEST(Document, UnsavedMeansDifferentFromTheFile) {
 TEST(Document, EditingConvertedTextReplacesWhatCouldNotBeHeld) {
     check::SetText set;
     set.questions.push_back(Document::blank_question());
-    set.questions[0][0] = {"?", "😀"};
+    set.questions[0][0] = {"?", "😀", "😀"};
     Document d(set, true);
     d.set_field(0, 1, "?"); // the same bytes, but the teacher typed them: nothing is lost now
-    EXPECT_EQ(d.question(0)[0], (check::Cell{"?", ""}));
+    EXPECT_EQ(d.question(0)[0], (check::Cell{"?", "", ""}));
     EXPECT_TRUE(d.can_undo());
 }
 

@@ -17,6 +17,7 @@ namespace soranika_test {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -184,6 +185,40 @@ TEST_F(EditingSession, OpeningAConvertedSetSaysWhatChangedAndAFailedSaveSaysWhy)
     EXPECT_THAT(errors().back(),
                 HasSubstr("保存できませんでした（おなじ名前のフォルダーがあります）"));
     EXPECT_THAT(U(ef().FileLabel.caption()), HasSubstr("utf8.txt ＊"));
+}
+
+// Characters that code page 932 lacks are found as they are typed and stay in the boxes; the
+// file keeps its old bytes until a second press of 「ほぞん」 saves them as "?".
+TEST_F(EditingSession, TextThatCodePage932CannotHoldIsFoundAndSavedOnlyWhenAskedTwice) {
+    const std::string path = write_set("kanji.txt", "かんじ", {Question{}, Question{}});
+    const std::string before = bytes_of(path);
+    e().open(path);
+    e().app.start();
+    driver.type_unicode(ef().TitleEdit, "かんじ😀");
+    driver.type_unicode(ef().QuestionEdit, "𠮷野家の 😀？");
+    EXPECT_THAT(rows(ef().Findings),
+                ElementsAre(HasSubstr("もんだいめい： 「U+1F600」はシフトJISで保存できない"),
+                            HasSubstr("もんだい 1・1： 「U+20BB7 U+1F600」はシフトJISで")));
+    ef().QuestionList.user_select(1);
+    ef().QuestionList.user_select(0);
+    EXPECT_EQ(ef().QuestionEdit.exact(), "𠮷野家の 😀？"); // the box still shows what was typed
+
+    ef().SaveButton.user_click();
+    EXPECT_THAT(errors(), ElementsAre(AllOf(HasSubstr("もんだいめい の「U+1F600」などは"),
+                                            HasSubstr("もういちど「ほぞん」を おしてください"))));
+    EXPECT_EQ(bytes_of(path), before);
+    EXPECT_THAT(U(ef().FileLabel.caption()), HasSubstr("＊"));
+
+    // Mending the title leaves the question: the next press warns again.
+    driver.type_unicode(ef().TitleEdit, "かんじ");
+    ef().SaveButton.user_click();
+    EXPECT_THAT(errors().back(), HasSubstr("もんだい 1・1 の「U+20BB7 U+1F600」などは"));
+    EXPECT_EQ(bytes_of(path), before);
+    ef().SaveButton.user_click();
+    EXPECT_EQ(errors().size(), 2u);
+    Question saved;
+    saved.question = "?野家の ?？";
+    EXPECT_EQ(bytes_of(path), bytes_of(write_set("expected.txt", "かんじ", {saved, Question{}})));
 }
 
 TEST(AttachmentName, KeepsNamesInsideTheFolderAndMakesOthersFit) {

@@ -91,6 +91,26 @@ TEST_P(FromUtf8Lossy, QuestionMarkAndGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Sjis, FromUtf8Lossy, testing::ValuesIn(kUnencodable),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What became "?" is named once per character, so that a message can show it; a "?" that was
+// typed is no loss.
+TEST(Sjis, FromUtf8NamesTheCharactersItCouldNotHold) {
+    const struct {
+        std::string_view in;
+        std::string_view unheld;
+    } cases[] = {
+        {"ほし?", ""},
+        {"x😀y–z😀", "😀–"},
+        {"a\xFF\xFE"
+         "b",
+         "\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        std::string unheld = "left over";
+        text::from_utf8(c.in, unheld);
+        EXPECT_EQ(unheld, c.unheld) << c.in;
+    }
+}
+
 const Conversion kInvalidCp932[] = {
     {"byte_0x80", "\x80", kReplacement},
     {"byte_0xA0",

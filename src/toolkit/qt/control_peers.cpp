@@ -110,13 +110,14 @@ void CheckBoxPeer::show_checked() {
 
 EditPeer::EditPeer(Edit& edit, QWidget* parent) : PeerOf(edit, new_edit(edit, parent)) {
     connect(view(), &QLineEdit::textEdited, this, [this](const QString& typed) {
-        if (attached()) model().user_type(text::from_utf8(typed.toStdString()));
+        if (attached()) model().user_type_unicode(typed.toStdString());
     });
 }
 
 void EditPeer::show(Property property) {
     if (property != Property::Text) return;
-    const QString text = qstring(model().text());
+    const QString text =
+        model().exact().empty() ? qstring(model().text()) : QString::fromStdString(model().exact());
     if (view()->text() == text) return; // the user's own typing: keep the cursor where it is
     view()->setText(text);
     view()->setCursorPosition(0); // show the beginning, as a Windows edit box does

@@ -43,6 +43,10 @@ void Driver::type(Edit& edit, Sjis text) {
     if (press(edit.form())) edit.user_type(std::move(text));
 }
 
+void Driver::type_unicode(Edit& edit, std::string_view utf8) {
+    if (press(edit.form())) edit.user_type_unicode(utf8);
+}
+
 void Driver::select(ListBox& list, int row) {
     if (press(list.form())) list.user_select(row);
 }

@@ -61,6 +61,7 @@ public:
     void select(RadioGroup& group, int index);
     void type(SpinEdit& box, Sjis text); // the box's whole text after the child's edit
     void type(Edit& edit, Sjis text);    // the same for an edit box that takes typing
+    void type_unicode(Edit& edit, std::string_view utf8); // as the keyboard gives it
     void select(ListBox& list, int row);
     bool key(SpinEdit& box, char32_t key);
     void step(SpinEdit& box, int delta); // its arrow buttons

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -78,6 +79,18 @@ TEST_F(EditorWindow, TypingAndChoosingReachTheSetAndTheWindowLooksRight) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(0)).center());
     EXPECT_TRUE(platform.widget_of(e.form->Preview)->isVisible());
+
+    // A character that code page 932 lacks, as an input method gives it: the box keeps it and
+    // the findings name it.
+    auto* choice3 = widget<QLineEdit>(e.form->Choice3Edit);
+    choice3->setFocus();
+    QTest::keyClick(choice3, Qt::Key_End);
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("𠮷"));
+    QApplication::sendEvent(choice3, &composed);
+    EXPECT_EQ(choice3->text(), QStringLiteral("たいよう𠮷"));
+    EXPECT_EQ(e.document.question(0)[4].exact, "たいよう𠮷");
+    EXPECT_TRUE(findings->item(0)->text().contains(QStringLiteral("もんだい 1・5： 「U+20BB7」")));
     QTest::qWait(50);
     window->grab().save(QStringLiteral(SCREENSHOT_DIR "/editor-window.png"));
     e.app.terminate();

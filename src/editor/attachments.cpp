@@ -1,0 +1,76 @@
+// Attachments: a chosen picture or text document is copied beside the set under a name that
+// code page 932 can hold, and the field gets its Windows-style relative name.
+#include <algorithm>
+#include <filesystem>
+
+#include "editor/edit_form.hpp"
+#include "editor/editor.hpp"
+#include "toolkit/error.hpp"
+
+namespace editor {
+
+namespace fs = std::filesystem;
+using text::sjis;
+
+namespace {
+
+constexpr std::string_view kAttachmentFilter =
+    "え と ぶんしょう|*.bmp;*.ico;*.wmf;*.emf;*.jpg;*.jpeg;*.doc;*.BMP;*.ICO;*.WMF;*.EMF;*.JPG;"
+    "*.JPEG;*.DOC|All files(*.*)|*.*";
+
+toolkit::Error error_of(const std::string& utf8) {
+    return toolkit::Error(sjis(utf8));
+}
+
+bool same_bytes(const std::string& a, const std::string& b) {
+    std::string bytes_a, bytes_b;
+    return check::read_bytes(a, bytes_a) && check::read_bytes(b, bytes_b) && bytes_a == bytes_b;
+}
+
+// Characters that code page 932 lacks become "_", so that the name survives in the set.
+std::string held_name(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t n = 1;
+        while (i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80) ++n;
+        const std::string character = utf8.substr(i, n);
+        out += check::cell_from_utf8(character).unheld.empty() ? character : "_";
+        i += n;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string attachment_name(const std::string& folder, const std::string& chosen) {
+    if (chosen.starts_with(folder)) return chosen.substr(folder.size());
+    const fs::path source(chosen);
+    const std::string stem = held_name(source.stem().string());
+    const std::string extension = held_name(source.extension().string());
+    std::string name = stem + extension;
+    for (int n = 2; fs::exists(folder + name) && !same_bytes(folder + name, chosen); ++n)
+        name = stem + "-" + std::to_string(n) + extension;
+    return name;
+}
+
+void ChooseAttachmentClick(Editor& e, int field) {
+    if (e.document.count() == 0) return;
+    if (e.path.empty())
+        throw error_of("さきに もんだいを ほぞんしてください。えや ぶんしょうは もんだいと "
+                       "おなじ フォルダーに コピーします");
+    if (!choose_file(e, kAttachmentFilter, true)) return;
+    const std::string chosen = e.form->FileDialog.file_name;
+    const std::string name = attachment_name(e.folder(), chosen);
+    const std::string target = e.folder() + name;
+    if (target != chosen && !fs::exists(target)) {
+        std::error_code error;
+        fs::copy_file(chosen, target, error);
+        if (error) throw error_of("ファイルを コピーできませんでした（" + error.message() + "）");
+    }
+    std::string field_text = sjis(name);
+    std::replace(field_text.begin(), field_text.end(), '/', '\\');
+    e.document.set_field(e.current, field, field_text);
+    e.refresh();
+}
+
+} // namespace editor
