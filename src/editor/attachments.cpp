@@ -70,6 +70,7 @@ void ChooseAttachmentClick(Editor& e, int field) {
     std::string field_text = sjis(name);
     std::replace(field_text.begin(), field_text.end(), '/', '\\');
     e.document.set_field(e.current, field, field_text);
+    e.preview_field = field;
     e.refresh();
 }
 

@@ -9,7 +9,7 @@ using namespace toolkit;
 // clang-format off
 TEditForm::TEditForm(Application& app)
     : Form(app, {.name = "EditForm",
-                 .caption = "ソラニカ もんだいづくり", .bounds = {40, 30, 900, 640}}),
+                 .caption = "ソラニカ もんだいづくり", .bounds = {40, 30, 900, 656}}),
       OpenButton(*this, nullptr, {.name = "OpenButton", .bounds = {8, 8, 89, 25}, .text = "ひらく", .tab = 0}),
       SaveButton(*this, nullptr, {.name = "SaveButton", .bounds = {104, 8, 89, 25}, .text = "ほぞん", .tab = 1}),
       SaveAsButton(*this, nullptr, {.name = "SaveAsButton", .bounds = {200, 8, 129, 25},

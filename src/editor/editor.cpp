@@ -169,7 +169,9 @@ struct Handlers {
         f.PreviewText.set_visible(false);
         if (e.document.count() == 0 || e.path.empty()) return;
         const auto& q = e.document.question(e.current);
-        const Sjis& name = q[6].text.empty() ? q[7].text : q[6].text;
+        const int other = e.preview_field == 7 ? 8 : 7;
+        const Sjis& name =
+            q[e.preview_field - 1].text.empty() ? q[other - 1].text : q[e.preview_field - 1].text;
         if (name.empty()) return;
         const std::string file = files::join_field(e.folder(), name);
         try {
@@ -330,7 +332,10 @@ void MoveClick(Editor& e, int step) {
 void FieldChange(Editor& e, int field) {
     if (e.document.count() == 0) return;
     e.document.set_field(e.current, field, typed_cell(*e.form->field_edit(field)));
-    if (field >= 7) Handlers::show_preview(e);
+    if (field >= 7) {
+        e.preview_field = field;
+        Handlers::show_preview(e);
+    }
     Handlers::after_typing(e);
 }
 

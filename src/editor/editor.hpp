@@ -37,6 +37,8 @@ public:
     bool discard_warned = false;
     // Saving text that code page 932 cannot hold asks for a second press of the save button.
     bool loss_warned = false;
+    // The attachment the preview shows when a question has two: the one last typed or chosen.
+    int preview_field = 7;
     // Where the program being tried finds its media files; the start folder by default.
     std::string media_folder;
     // The main program, showing a question as a child sees it; made on the first try. Its

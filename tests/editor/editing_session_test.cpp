@@ -187,6 +187,25 @@ TEST_F(EditingSession, OpeningAConvertedSetSaysWhatChangedAndAFailedSaveSaysWhy)
     EXPECT_THAT(U(ef().FileLabel.caption()), HasSubstr("utf8.txt ＊"));
 }
 
+TEST_F(EditingSession, ThePreviewShowsTheAttachmentLastTypedOrChosen) {
+    for (const char* name : {"hoshi.bmp", "doubutsu.doc"})
+        fs::copy_file(fs::path(SORANIKA_SOURCE_DIR) / "demo" / name, sets_dir() / name);
+    Question q;
+    q.question_attachment = "hoshi.bmp";
+    q.answer_attachment = "doubutsu.doc";
+    e().open(write_set("both.txt", "ふたつ", {q}));
+    e().app.start();
+    EXPECT_TRUE(ef().Preview.visible());
+    EXPECT_FALSE(ef().PreviewText.visible());
+    driver.type(ef().AnswerFileEdit, "DOUBUTSU.DOC");
+    EXPECT_FALSE(ef().Preview.visible());
+    ASSERT_TRUE(ef().PreviewText.visible());
+    EXPECT_THAT(ef().PreviewText.items(), Contains(S("いぬ ： わんわん")));
+    driver.type(ef().QuestionFileEdit, "HOSHI.BMP");
+    EXPECT_TRUE(ef().Preview.visible());
+    EXPECT_FALSE(ef().PreviewText.visible());
+}
+
 // Characters that code page 932 lacks are found as they are typed and stay in the boxes; the
 // file keeps its old bytes until a second press of 「ほぞん」 saves them as "?".
 TEST_F(EditingSession, TextThatCodePage932CannotHoldIsFoundAndSavedOnlyWhenAskedTwice) {

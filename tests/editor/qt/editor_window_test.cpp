@@ -44,6 +44,12 @@ TEST_F(EditorWindow, TypingAndChoosingReachTheSetAndTheWindowLooksRight) {
     ASSERT_NE(window, nullptr);
     QTest::qWait(50);
 
+    // Every control lies inside the window: none is cut at the bottom or the right.
+    const toolkit::Control* edges[] = {&e.form->Findings, &e.form->Preview, &e.form->QuestionEdit,
+                                       &e.form->AnswerFileButton};
+    for (const toolkit::Control* control : edges)
+        EXPECT_TRUE(window->rect().contains(platform.widget_of(*control)->geometry()))
+            << control->name();
     EXPECT_EQ(widget<QLineEdit>(e.form->TitleEdit)->text(), QStringLiteral("どうぶつ"));
     auto* list = widget<QListWidget>(e.form->QuestionList);
     ASSERT_EQ(list->count(), 2);
