@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -53,7 +54,8 @@ bool check_file(const std::string& path) {
         return true;
     }
     const check::SetText set = check::read_set(bytes);
-    check::AttachmentProbe probe(files::folder_of(path));
+    // A bare name given from the set's own folder: its attachments lie there, not at the root.
+    check::AttachmentProbe probe(files::folder_of(std::filesystem::absolute(path).string()));
     const auto findings = check::check_set(set, &probe);
     for (const auto& f : findings) std::cout << location(path, f) << f.message() << "\n";
     return check::stops(findings);

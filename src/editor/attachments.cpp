@@ -43,7 +43,12 @@ std::string held_name(const std::string& utf8) {
 } // namespace
 
 std::string attachment_name(const std::string& folder, const std::string& chosen) {
-    if (chosen.starts_with(folder)) return chosen.substr(folder.size());
+    if (chosen.starts_with(folder)) {
+        // A file already inside the set's folder keeps its place, unless the set cannot name it.
+        std::string unheld;
+        text::from_utf8(chosen.substr(folder.size()), unheld);
+        if (unheld.empty()) return chosen.substr(folder.size());
+    }
     const fs::path source(chosen);
     const std::string stem = held_name(source.stem().string());
     const std::string extension = held_name(source.extension().string());

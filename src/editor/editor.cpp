@@ -121,7 +121,9 @@ void Editor::open(const std::string& native_path) {
     } catch (const FileError& error) {
         throw error_of(error.what());
     }
-    path = native_path;
+    // The set's folder is where its attachments are: a name given on the command line is
+    // relative to the folder the editor started in.
+    path = fs::absolute(native_path).string();
     current = 0;
     m_probe.reset();
     refresh();
@@ -134,8 +136,9 @@ void Editor::save_to(const std::string& native_path) {
         throw error_of(error.what());
     }
     document.mark_saved();
-    if (files::folder_of(native_path) != folder()) m_probe.reset();
-    path = native_path;
+    const std::string saved = fs::absolute(native_path).string();
+    if (files::folder_of(saved) != folder()) m_probe.reset();
+    path = saved;
     conversions.clear();
     refresh();
 }

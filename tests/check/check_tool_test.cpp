@@ -16,8 +16,10 @@ struct ToolRun {
     std::string out;
 };
 
-ToolRun run_tool(const std::string& arguments) {
-    const std::string command = std::string(SORANIKA_CHECK_TOOL) + " " + arguments + " 2>&1";
+// Runs the tool in `folder` when one is given, as a teacher does from the sets' own folder.
+ToolRun run_tool(const std::string& arguments, const std::string& folder = {}) {
+    const std::string command = (folder.empty() ? "" : "cd '" + folder + "' && ") +
+                                SORANIKA_CHECK_TOOL + " " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ToolRun run{-1, {}};
     char buffer[4096];
@@ -48,6 +50,16 @@ TEST_F(CheckTool, PrintsEveryFindingAndFailsWhenARunWouldStop) {
                              ":15: question 2, field 6: 正解の番号「x」が整数ではありません。"
                              "この問題でソラニカがとまります\n" +
                              notice + ":3: question 1, field 2: 答えが空です\n");
+}
+
+TEST_F(CheckTool, ABareNameFindsTheAttachmentsBesideTheSet) {
+    copy_demo("hoshi.bmp", "hoshi.bmp");
+    Question star;
+    star.question_attachment = "hoshi.bmp";
+    write("star.txt", set_bytes("t", {star}));
+    const ToolRun run = run_tool("star.txt", dir().string());
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.status, 0);
 }
 
 TEST_F(CheckTool, AFileThatCannotBeReadStopsTooAndUsageErrorsDiffer) {

@@ -187,6 +187,21 @@ TEST_F(EditingSession, OpeningAConvertedSetSaysWhatChangedAndAFailedSaveSaysWhy)
     EXPECT_THAT(U(ef().FileLabel.caption()), HasSubstr("utf8.txt ＊"));
 }
 
+// `soranika-editor SET.TXT` from the set's folder: the attachments are looked for there.
+TEST_F(EditingSession, ASetNamedFromItsOwnFolderFindsItsAttachments) {
+    fs::copy_file(fs::path(SORANIKA_SOURCE_DIR) / "demo" / "hoshi.bmp", sets_dir() / "hoshi.bmp");
+    Question q;
+    q.question_attachment = "hoshi.bmp";
+    write_set("rel.txt", "えつき", {q});
+    const fs::path before = fs::current_path();
+    fs::current_path(sets_dir());
+    e().open("rel.txt");
+    fs::current_path(before);
+    EXPECT_EQ(e().folder(), sets_dir().string() + "/");
+    EXPECT_THAT(rows(ef().Findings), ElementsAre("きをつけることは ありません"));
+    EXPECT_TRUE(ef().Preview.visible());
+}
+
 TEST_F(EditingSession, ThePreviewShowsTheAttachmentLastTypedOrChosen) {
     for (const char* name : {"hoshi.bmp", "doubutsu.doc"})
         fs::copy_file(fs::path(SORANIKA_SOURCE_DIR) / "demo" / name, sets_dir() / name);
@@ -254,6 +269,8 @@ TEST(AttachmentName, KeepsNamesInsideTheFolderAndMakesOthersFit) {
     std::ofstream(outside / "same.bmp") << "same";
     std::ofstream(outside / "😀ほし.bmp") << "x";
     EXPECT_EQ(editor::attachment_name(folder, folder + "sub/pic.bmp"), "sub/pic.bmp");
+    std::ofstream(dir / "sub" / "😀.bmp") << "x";
+    EXPECT_EQ(editor::attachment_name(folder, folder + "sub/😀.bmp"), "_.bmp");
     EXPECT_EQ(editor::attachment_name(folder, (outside / "taken.bmp").string()), "taken-2.bmp");
     EXPECT_EQ(editor::attachment_name(folder, (outside / "same.bmp").string()), "same.bmp");
     EXPECT_EQ(editor::attachment_name(folder, (outside / "😀ほし.bmp").string()), "_ほし.bmp");
