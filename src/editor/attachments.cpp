@@ -74,6 +74,7 @@ void ChooseAttachmentClick(Editor& e, int field) {
     }
     std::string field_text = sjis(name);
     std::replace(field_text.begin(), field_text.end(), '/', '\\');
+    e.forget_attachments(); // a name found missing before may be there now
     e.document.set_field(e.current, field, field_text);
     e.preview_field = field;
     e.refresh();

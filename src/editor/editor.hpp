@@ -53,6 +53,8 @@ public:
 
     // Shows the whole set again after an edit that may touch every row.
     void refresh();
+    // Files came into the set's folder: attachments are looked at afresh.
+    void forget_attachments() { m_probe.reset(); }
 
 private:
     std::unique_ptr<check::AttachmentProbe> m_probe;

@@ -63,7 +63,10 @@ TEST_F(EditingSession, ANewSetWithAPictureIsSavedReorderedAndPlayed) {
     ef().SaveButton.user_click();
     ASSERT_TRUE(fs::exists(sets_dir() / "doubutsu.TXT"));
 
-    // The picture is copied beside the set, and previewed as the viewer shows it.
+    // The picture is copied beside the set, and previewed as the viewer shows it; its name,
+    // typed before the file was there, is no longer found missing.
+    type(ef().QuestionFileEdit, "hoshi.bmp");
+    EXPECT_THAT(rows(ef().Findings), Contains(HasSubstr("ファイル「hoshi.bmp」が見つかりません")));
     const fs::path picture = fs::path(SORANIKA_SOURCE_DIR) / "demo" / "hoshi.bmp";
     driver.answer_dialog(picture.string());
     ef().QuestionFileButton.user_click();
@@ -71,6 +74,7 @@ TEST_F(EditingSession, ANewSetWithAPictureIsSavedReorderedAndPlayed) {
     EXPECT_EQ(bytes_of(sets_dir() / "hoshi.bmp"), bytes_of(picture));
     EXPECT_TRUE(ef().Preview.visible());
     ASSERT_TRUE(ef().Preview.picture());
+    EXPECT_THAT(rows(ef().Findings), ElementsAre("きをつけることは ありません"));
 
     // A second question, moved in front of the first.
     ef().AddButton.user_click();
