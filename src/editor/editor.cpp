@@ -22,15 +22,35 @@ namespace {
 constexpr std::string_view kSetFilter = "Text files (*.TXT)|*.TXT|All files(*.*)|*.*";
 constexpr std::size_t kRowPreview = 30; // bytes of the question shown in the list
 
-// The first bytes of a text, never cutting a double-byte character in two.
-Sjis start_of(const Sjis& text, std::size_t limit) {
-    std::size_t end = 0;
+constexpr std::size_t kFindingWidth = 46; // bytes of a finding that fit in one row of the list
+
+// Where the part of a text that starts at `from` and holds at most `limit` bytes ends, never
+// cutting a double-byte character in two.
+std::size_t fitting_end(const Sjis& text, std::size_t from, std::size_t limit) {
+    std::size_t end = from;
     while (end < text.size()) {
         const std::size_t next = end + (text::is_lead_byte(text[end]) ? 2 : 1);
-        if (next > limit) return text.substr(0, end) + "...";
+        if (next - from > limit) break;
         end = next;
     }
-    return text;
+    return end;
+}
+
+// The first bytes of a text.
+Sjis start_of(const Sjis& text, std::size_t limit) {
+    const std::size_t end = fitting_end(text, 0, limit);
+    return end == text.size() ? text : text.substr(0, end) + "...";
+}
+
+// A long finding goes on over indented rows, so that the narrow list shows all of it.
+void add_wrapped(std::vector<Sjis>& rows, const Sjis& text) {
+    static const Sjis indent = sjis("　");
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t width = start == 0 ? kFindingWidth : kFindingWidth - indent.size();
+        const std::size_t end = std::max(fitting_end(text, start, width), start + 1);
+        rows.push_back((start == 0 ? Sjis() : indent) + text.substr(start, end - start));
+        start = end;
+    }
 }
 
 // The radio item for field 6 as written: 1, 2, 3, or 0 as the last item; none for others.
@@ -199,8 +219,8 @@ struct Handlers {
                    f.kind == check::Kind::CutShort;
         });
         std::vector<Sjis> rows;
-        for (const auto& note : e.conversions) rows.push_back(sjis("へんかん： " + note));
-        for (const auto& finding : e.findings) rows.push_back(finding_row(finding));
+        for (const auto& note : e.conversions) add_wrapped(rows, sjis("へんかん： " + note));
+        for (const auto& finding : e.findings) add_wrapped(rows, finding_row(finding));
         if (rows.empty()) rows.push_back(sjis("きをつけることは ありません"));
         e.form->Findings.set_items(std::move(rows));
     }

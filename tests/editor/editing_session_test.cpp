@@ -40,6 +40,17 @@ protected:
         for (const auto& item : list.items()) out.push_back(U(item));
         return out;
     }
+    // The findings, each whole again: a long one goes on over rows that begin with "　".
+    std::vector<std::string> findings() {
+        std::vector<std::string> out;
+        for (const std::string& row : rows(ef().Findings)) {
+            if (row.starts_with("　") && !out.empty())
+                out.back() += row.substr(std::string("　").size());
+            else
+                out.push_back(row);
+        }
+        return out;
+    }
 
 private:
     std::unique_ptr<editor::Editor> m_editor;
@@ -66,7 +77,7 @@ TEST_F(EditingSession, ANewSetWithAPictureIsSavedReorderedAndPlayed) {
     // The picture is copied beside the set, and previewed as the viewer shows it; its name,
     // typed before the file was there, is no longer found missing.
     type(ef().QuestionFileEdit, "hoshi.bmp");
-    EXPECT_THAT(rows(ef().Findings), Contains(HasSubstr("ファイル「hoshi.bmp」が見つかりません")));
+    EXPECT_THAT(findings(), Contains(HasSubstr("ファイル「hoshi.bmp」が見つかりません")));
     const fs::path picture = fs::path(SORANIKA_SOURCE_DIR) / "demo" / "hoshi.bmp";
     driver.answer_dialog(picture.string());
     ef().QuestionFileButton.user_click();
@@ -74,7 +85,7 @@ TEST_F(EditingSession, ANewSetWithAPictureIsSavedReorderedAndPlayed) {
     EXPECT_EQ(bytes_of(sets_dir() / "hoshi.bmp"), bytes_of(picture));
     EXPECT_TRUE(ef().Preview.visible());
     ASSERT_TRUE(ef().Preview.picture());
-    EXPECT_THAT(rows(ef().Findings), ElementsAre("きをつけることは ありません"));
+    EXPECT_THAT(findings(), ElementsAre("きをつけることは ありません"));
 
     // A second question, moved in front of the first.
     ef().AddButton.user_click();
@@ -91,10 +102,9 @@ TEST_F(EditingSession, ANewSetWithAPictureIsSavedReorderedAndPlayed) {
 
     // Findings follow the typing.
     type(ef().AnswerFileEdit, "nothere.bmp");
-    EXPECT_THAT(rows(ef().Findings),
-                Contains(HasSubstr("もんだい 1・8： ファイル「nothere.bmp」")));
+    EXPECT_THAT(findings(), Contains(HasSubstr("もんだい 1・8： ファイル「nothere.bmp」")));
     type(ef().AnswerFileEdit, "");
-    EXPECT_THAT(rows(ef().Findings), ElementsAre("きをつけることは ありません"));
+    EXPECT_THAT(findings(), ElementsAre("きをつけることは ありません"));
 
     // Undo the typing and the move, redo the move.
     ef().UndoButton.user_click(); // the answer's attachment, typed and cleared: one step
@@ -167,8 +177,8 @@ TEST_F(EditingSession, TryingAQuestionShowsItInTheProgramsOwnWindow) {
 TEST_F(EditingSession, OpeningAConvertedSetSaysWhatChangedAndAFailedSaveSaysWhy) {
     const std::string path = write_file("utf8.txt", "たいとる\nもんだい\nこたえ\n\n\n\n1\n\n\n");
     e().open(path);
-    EXPECT_THAT(rows(ef().Findings), ElementsAre(HasSubstr("へんかん： UTF-8"),
-                                                 HasSubstr("へんかん： 行の終わりが LF だけ")));
+    EXPECT_THAT(findings(), ElementsAre(HasSubstr("へんかん： UTF-8"),
+                                        HasSubstr("へんかん： 行の終わりが LF だけ")));
     EXPECT_THAT(U(ef().FileLabel.caption()), HasSubstr("＊"));
     // Opening another set over unsaved edits takes a second press.
     const std::string other = write_set("other.txt", "べつ", {Question{}});
@@ -202,7 +212,7 @@ TEST_F(EditingSession, ASetNamedFromItsOwnFolderFindsItsAttachments) {
     e().open("rel.txt");
     fs::current_path(before);
     EXPECT_EQ(e().folder(), sets_dir().string() + "/");
-    EXPECT_THAT(rows(ef().Findings), ElementsAre("きをつけることは ありません"));
+    EXPECT_THAT(findings(), ElementsAre("きをつけることは ありません"));
     EXPECT_TRUE(ef().Preview.visible());
 }
 
@@ -234,7 +244,7 @@ TEST_F(EditingSession, TextThatCodePage932CannotHoldIsFoundAndSavedOnlyWhenAsked
     e().app.start();
     driver.type_unicode(ef().TitleEdit, "かんじ😀");
     driver.type_unicode(ef().QuestionEdit, "𠮷野家の 😀？");
-    EXPECT_THAT(rows(ef().Findings),
+    EXPECT_THAT(findings(),
                 ElementsAre(HasSubstr("もんだいめい： 「U+1F600」はシフトJISで保存できない"),
                             HasSubstr("もんだい 1・1： 「U+20BB7 U+1F600」はシフトJISで")));
     ef().QuestionList.user_select(1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,15 @@ protected:
     }
 };
 
+// A long finding goes on over rows that each fit the list: none needs scrolling sideways.
+void rows_fit(const QListWidget* findings) {
+    const QFontMetrics metrics(findings->font());
+    for (int row = 0; row < findings->count(); ++row)
+        EXPECT_LE(metrics.horizontalAdvance(findings->item(row)->text()),
+                  findings->viewport()->width())
+            << findings->item(row)->text().toStdString();
+}
+
 TEST_F(EditorWindow, TypingAndChoosingReachTheSetAndTheWindowLooksRight) {
     copy_demo("hoshi.bmp", "hoshi.bmp");
     Question star{"ほしの えは どれ？", "ほし", "つき", "ほし", "たいよう", "2", "hoshi.bmp", ""};
@@ -59,6 +69,7 @@ TEST_F(EditorWindow, TypingAndChoosingReachTheSetAndTheWindowLooksRight) {
     auto* findings = widget<QListWidget>(e.form->Findings);
     ASSERT_GE(findings->count(), 1);
     EXPECT_TRUE(findings->item(0)->text().contains(QStringLiteral("もんだい 2・6")));
+    rows_fit(findings);
 
     // Choosing it with the mouse shows its fields; the right choice is none of the four.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -97,6 +108,7 @@ TEST_F(EditorWindow, TypingAndChoosingReachTheSetAndTheWindowLooksRight) {
     EXPECT_EQ(choice3->text(), QStringLiteral("たいよう𠮷"));
     EXPECT_EQ(e.document.question(0)[4].exact, "たいよう𠮷");
     EXPECT_TRUE(findings->item(0)->text().contains(QStringLiteral("もんだい 1・5： 「U+20BB7」")));
+    rows_fit(findings);
     QTest::qWait(50);
     window->grab().save(QStringLiteral(SCREENSHOT_DIR "/editor-window.png"));
     e.app.terminate();
