@@ -186,16 +186,19 @@ struct Handlers {
                                           : -1);
         f.CorrectGroup.set_enabled(any);
     }
+    // The attachment last typed or chosen, or else the other one when that cannot be shown.
     static void show_preview(Editor& e) {
         TEditForm& f = *e.form;
         f.Preview.set_visible(false);
         f.PreviewText.set_visible(false);
         if (e.document.count() == 0 || e.path.empty()) return;
         const auto& q = e.document.question(e.current);
-        const int other = e.preview_field == 7 ? 8 : 7;
-        const Sjis& name =
-            q[e.preview_field - 1].text.empty() ? q[other - 1].text : q[e.preview_field - 1].text;
-        if (name.empty()) return;
+        for (int field : {e.preview_field, e.preview_field == 7 ? 8 : 7})
+            if (show_attachment(e, q[field - 1].text)) return;
+    }
+    static bool show_attachment(Editor& e, const Sjis& name) {
+        if (name.empty()) return false;
+        TEditForm& f = *e.form;
         const std::string file = files::join_field(e.folder(), name);
         try {
             if (questions::IsTextAttachment(name)) {
@@ -205,8 +208,9 @@ struct Handlers {
                 f.Preview.load_from_file(file);
                 f.Preview.set_visible(true);
             }
+            return true;
         } catch (const toolkit::Error&) {
-            // The findings say what is wrong with it; the preview just stays empty.
+            return false; // the findings say what is wrong with it
         }
     }
     static void show_findings(Editor& e) {

@@ -216,7 +216,7 @@ TEST_F(EditingSession, ASetNamedFromItsOwnFolderFindsItsAttachments) {
     EXPECT_TRUE(ef().Preview.visible());
 }
 
-TEST_F(EditingSession, ThePreviewShowsTheAttachmentLastTypedOrChosen) {
+TEST_F(EditingSession, ThePreviewShowsTheAttachmentLastTypedOrChosenThatCanBeShown) {
     for (const char* name : {"hoshi.bmp", "doubutsu.doc"})
         fs::copy_file(fs::path(SORANIKA_SOURCE_DIR) / "demo" / name, sets_dir() / name);
     Question q;
@@ -233,6 +233,10 @@ TEST_F(EditingSession, ThePreviewShowsTheAttachmentLastTypedOrChosen) {
     driver.type(ef().QuestionFileEdit, "HOSHI.BMP");
     EXPECT_TRUE(ef().Preview.visible());
     EXPECT_FALSE(ef().PreviewText.visible());
+    // A picture that is not there: the other attachment is shown instead of nothing.
+    driver.type(ef().QuestionFileEdit, "NONE.BMP");
+    EXPECT_FALSE(ef().Preview.visible());
+    EXPECT_TRUE(ef().PreviewText.visible());
 }
 
 // Characters that code page 932 lacks are found as they are typed and stay in the boxes; the
