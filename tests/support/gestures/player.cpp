@@ -135,9 +135,10 @@ const std::vector<G>& Player::table() {
          }},
         {"ticks behind the next box", K::Quiet,
          [](Player& pl, Bytes& b) { pl.tick_behind_next_box(tick_count(b)); }},
-        {"Button3", K::Other, [](Player& pl, Bytes&) { pl.screen().press(pl.p().Form1->Button3); }},
+        {"Button3", K::Other, [](Player& pl, Bytes&) { pl.screen().press(pl.p().Form1->Button3); },
+         -1, true},
         {"close Form1", K::Other,
-         [](Player& pl, Bytes&) { pl.screen().press_close_box(*pl.p().Form1); }},
+         [](Player& pl, Bytes&) { pl.screen().press_close_box(*pl.p().Form1); }, -1, true},
     };
     return gestures;
 }
@@ -157,9 +158,12 @@ void Player::tick_behind_next_box(int count) {
 
 void Player::play(Bytes& bytes, int limit) {
     const auto& gestures = table();
-    for (int played = 0; played < limit && !bytes.empty() && !m_p.app.terminated(); ++played) {
+    int played = 0;
+    while (played < limit && !bytes.empty() && !m_p.app.terminated()) {
         const Gesture& g =
             gestures[static_cast<std::size_t>(bytes.pick(static_cast<int>(gestures.size())))];
+        if (g.ends && !may_end) continue;
+        ++played;
         if (std::string(g.name) == "ticks") {
             g.play(*this, bytes); // its ticks are bracketed one by one
         } else {

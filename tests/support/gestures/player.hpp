@@ -21,6 +21,9 @@ public:
     void play(Bytes& bytes, int limit);
     // Runs after every gesture, for checks that only a backend can make.
     std::function<void()> after_each;
+    // Whether the gestures that end the program are played; a replay that must get far leaves
+    // them out.
+    bool may_end = true;
     // The gestures played so far, for a failure's report.
     const std::vector<std::string>& log() const { return m_log; }
 
@@ -29,7 +32,8 @@ public:
         const char* name;
         Kind kind;
         void (*play)(Player& player, Bytes& bytes);
-        int viewer = -1; // the viewer a HideViewer gesture hides
+        int viewer = -1;   // the viewer a HideViewer gesture hides
+        bool ends = false; // it ends the program
     };
     static const std::vector<Gesture>& table();
 
