@@ -138,8 +138,10 @@ void FormPeer::update(Property property) {
         break;
     case Property::Active:
         m_window->raise();
-        // Qt answers with a WindowActivate that is only the echo of this request.
-        if (!m_window->isActiveWindow()) {
+        // Qt answers with a WindowActivate that is only the echo of this request. While another
+        // request is on its way, Qt's word that this window is active is out of date: the
+        // window system may already have moved the focus elsewhere.
+        if (!m_window->isActiveWindow() || m_session.awaits_activation()) {
             m_session.request_activation(*this);
             m_window->activateWindow();
         }

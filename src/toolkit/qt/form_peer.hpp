@@ -36,6 +36,7 @@ struct Session {
     void request_activation(const FormPeer& form);
     bool take_echo(const FormPeer& form); // whether this activation is the echo of a request
     void forget_activation_requests() { activation_requests.clear(); }
+    bool awaits_activation() const { return !activation_requests.empty(); }
 };
 
 class FormWindow final : public QWidget {

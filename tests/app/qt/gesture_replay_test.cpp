@@ -28,6 +28,7 @@
 #include "toolkit/qt/convert.hpp"
 #include "toolkit/qt/platform.hpp"
 #include "world.hpp"
+#include "x11_focus.hpp"
 
 namespace {
 
@@ -224,6 +225,25 @@ std::vector<std::string> differences(const app::Program& p, const ScriptedPlatfo
     return out;
 }
 
+// The window of the model's active form must become the active one, in Qt and, on X11, in the
+// server, which may already have moved the focus where Qt has not looked yet. Both answer late
+// under load, so this waits a bounded time for them to settle; an activation that was lost
+// never settles. Behind a modal box no form of ours is active.
+std::string active_window_difference(const app::Program& p, const ScriptedPlatform& platform) {
+    const toolkit::Form* active = p.app.active_form();
+    QWidget* expected = active != nullptr ? platform.window_of(*active) : nullptr;
+    if (expected == nullptr) return {};
+    const auto settled = [&] {
+        return QApplication::activeWindow() == expected &&
+               (!soranika_test::on_x11() || soranika_test::x11_focus() == expected->winId());
+    };
+    if (QTest::qWaitFor(settled, 3000)) return {};
+    const QWidget* shown = QApplication::activeWindow();
+    return "active window is " + (shown != nullptr ? shown->objectName().toStdString() : "none") +
+           " with the focus in X window " + std::to_string(soranika_test::x11_focus()) + ", not " +
+           active->name();
+}
+
 class GestureReplay : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(GestureReplay, WidgetsFollowTheModelAfterEveryGesture) {
@@ -248,6 +268,7 @@ TEST_P(GestureReplay, WidgetsFollowTheModelAfterEveryGesture) {
                                   });
         gestures::Player player(program, screen, world, checker);
         int played = 0;
+        bool activation_lost = false;
         player.after_each = [&] {
             ++played;
             QApplication::processEvents();
@@ -255,8 +276,19 @@ TEST_P(GestureReplay, WidgetsFollowTheModelAfterEveryGesture) {
             for (const std::string& difference : differences(program, platform))
                 ADD_FAILURE() << "after gesture " << played << " (" << player.log().back()
                               << "): " << difference;
+            // A lost activation stays lost: one report, not a wait after every later gesture.
+            if (activation_lost) return;
+            const std::string active = active_window_difference(program, platform);
+            activation_lost = !active.empty();
+            if (activation_lost)
+                ADD_FAILURE() << "after gesture " << played << " (" << player.log().back()
+                              << "): " << active;
         };
+        player.may_end = false;
         player.play(source, 80);
+        // The main window's close box ends every run, as it ends the program.
+        screen.press_close_box(*program.Form1);
+        EXPECT_TRUE(program.app.terminated());
         if (testing::Test::HasFailure()) {
             std::string trail;
             for (const auto& name : player.log()) trail += name + ", ";
