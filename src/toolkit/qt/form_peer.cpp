@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QWindow>
 
 #include "toolkit/application.hpp"
 #include "toolkit/qt/control_peer.hpp"
@@ -36,6 +37,19 @@ bool Session::take_echo(const FormPeer& form) {
 bool FormWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) m_peer.window_activated();
     return QWidget::event(event);
+}
+
+void FormWindow::watch_exposure() {
+    if (windowHandle() != nullptr && !m_watching) {
+        windowHandle()->installEventFilter(this);
+        m_watching = true;
+    }
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+        m_peer.window_exposed();
+    return false;
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
@@ -132,23 +146,42 @@ void FormPeer::update(Property property) {
     switch (property) {
     case Property::Visible:
         m_window->setVisible(m_form.visible());
+        m_window->watch_exposure();
+        if (!m_form.visible()) m_activate_when_exposed = false;
         break;
     case Property::Front:
         m_window->raise();
         break;
     case Property::Active:
         m_window->raise();
-        // Qt answers with a WindowActivate that is only the echo of this request. While another
-        // request is on its way, Qt's word that this window is active is out of date: the
-        // window system may already have moved the focus elsewhere.
-        if (!m_window->isActiveWindow() || m_session.awaits_activation()) {
-            m_session.request_activation(*this);
-            m_window->activateWindow();
-        }
+        request_activation();
         break;
     default:
         break;
     }
+}
+
+void FormPeer::request_activation() {
+    // Qt answers with a WindowActivate that is only the echo of this request. While another
+    // request is on its way, Qt's word that this window is active is out of date: the window
+    // system may already have moved the focus elsewhere.
+    if (m_window->isActiveWindow() && !m_session.awaits_activation()) return;
+    m_session.request_activation(*this);
+    // Qt carries out the activation of a window that the server has not put on screen yet only
+    // once it is there, which can be after a later request for another window: such a window is
+    // asked for when it is exposed, and not at all if the model has chosen another form by then.
+    // Its request stands meanwhile, for a platform that activates a window as it shows it.
+    const QWindow* handle = m_window->windowHandle();
+    m_activate_when_exposed = handle == nullptr || !handle->isExposed();
+    if (!m_activate_when_exposed) m_window->activateWindow();
+}
+
+void FormPeer::window_exposed() {
+    if (!m_activate_when_exposed) return;
+    m_activate_when_exposed = false;
+    if (!m_attached || !m_form.visible() || m_form.app().active_form() != &m_form) return;
+    m_session.request_activation(*this);
+    m_window->activateWindow();
 }
 
 void FormPeer::user_pressed() {

@@ -42,13 +42,17 @@ struct Session {
 class FormWindow final : public QWidget {
 public:
     explicit FormWindow(FormPeer& peer) : m_peer(peer) {}
+    // Reports to the peer when the window is exposed on screen, from its first showing on.
+    void watch_exposure();
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     FormPeer& m_peer;
+    bool m_watching = false;
 };
 
 class FormPeer final : public Peer {
@@ -68,12 +72,14 @@ public:
     // A mouse press reached a widget of this window; it comes before the widget sees it.
     void user_pressed();
     void window_activated();
+    void window_exposed();
     void close_requested();
 
 private:
     ControlPeer& build(Control& control);
     void set_tab_order();
     void show_look();
+    void request_activation();
 
     Form& m_form;
     Session& m_session;
@@ -81,6 +87,7 @@ private:
     std::vector<std::unique_ptr<ControlPeer>> m_controls;
     QHash<const QWidget*, ControlPeer*> m_by_widget;
     bool m_attached = true;
+    bool m_activate_when_exposed = false;
 };
 
 } // namespace toolkit::qt

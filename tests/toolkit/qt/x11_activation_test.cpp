@@ -43,5 +43,24 @@ TEST_F(X11Forms, AClickThatHidesItsInactiveFormLeavesTheFocusInTheMainWindow) {
               (std::vector<std::string>{"Form1.Activate", "Form1.Activate", "Form1.Activate"}));
 }
 
+// One handler shows a hidden viewer and then the settings window, which is on screen already:
+// the settings window ends active. Qt carries out the viewer's activation only once the server
+// has put that window on screen, which can be after the settings window's; the model's choice
+// must stand all the same.
+TEST_F(X11Forms, TheLastOfTwoActivationsInOneHandlerKeepsTheFocus) {
+    show_active(settings);
+    QTest::mouseClick(widget(main.Button1), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window(main)));
+
+    viewer.show();
+    settings.show();
+    ASSERT_EQ(app.active_form(), &settings);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return x11_focus() == window(settings)->winId(); }))
+        << "the focus is in window " << x11_focus() << ", the viewer is "
+        << window(viewer)->winId();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window(settings)));
+    EXPECT_EQ(app.active_form(), &settings);
+}
+
 } // namespace
 } // namespace toolkit_qt_test
