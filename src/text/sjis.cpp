@@ -1,100 +1,125 @@
 #include "text/sjis.hpp"
 
-#include <cerrno>
+#include "text/cp932_table.hpp"
+
+#include <algorithm>
 #include <cstddef>
-#include <iconv.h>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace text {
 namespace {
 
-// One iconv descriptor for one direction, opened on first use in each thread and closed when
-// the thread ends. Opening a descriptor costs more than converting a whole page of text, so
-// it is never done per call. It does no error handling of its own: the callers decide what
-// an invalid sequence becomes.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~Converter() {
-        if (ok()) iconv_close(m_cd);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+constexpr std::uint32_t kNoCode = 0xFFFFFFFF;
 
-    bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return m_cd; }
+std::size_t lead_index(unsigned char lead) {
+    return lead <= 0x9F ? lead - 0x81u : lead - 0xE0u + (0x9F - 0x81 + 1);
+}
 
-private:
-    iconv_t m_cd;
+// The character a lead byte and the byte after it make, or cp932::kNone.
+std::uint16_t pair_at(unsigned char lead, unsigned char trail) {
+    if (trail < 0x40 || trail > 0xFC) return cp932::kNone;
+    return cp932::kPairs[lead_index(lead) * cp932::kTrails + (trail - 0x40u)];
+}
+
+// Code point to bytes: the first byte sequence that decodes to each character, corrected by the
+// table's overrides. Built once; sorted by code point. A code of length -1 means none.
+struct Encoding {
+    std::uint32_t code_point;
+    int length;
+    unsigned char byte0, byte1;
+    bool operator<(const Encoding& o) const { return code_point < o.code_point; }
 };
 
-// Length of the well-formed UTF-8 sequence at the start of s, or 0 when it is not one.
-std::size_t utf8_sequence_length(std::string_view s) {
+std::vector<Encoding> build_encodings() {
+    std::vector<Encoding> all;
+    for (int b = 0; b < 256; ++b) {
+        if (cp932::kSingle[b] != cp932::kNone)
+            all.push_back({cp932::kSingle[b], 1, static_cast<unsigned char>(b), 0});
+    }
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!is_lead_byte(static_cast<unsigned char>(lead))) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const std::uint16_t u =
+                pair_at(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
+            if (u != cp932::kNone)
+                all.push_back(
+                    {u, 2, static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)});
+        }
+    }
+    // Stable, so that of duplicates the first in byte order comes first and stays.
+    std::stable_sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end(),
+                          [](const Encoding& a, const Encoding& b) {
+                              return a.code_point == b.code_point;
+                          }),
+              all.end());
+    for (std::size_t i = 0; i < cp932::kOverrideCount; ++i) {
+        const cp932::Override& o = cp932::kOverrides[i];
+        const Encoding e{o.code_point, o.length, o.byte0, o.byte1};
+        const auto it = std::lower_bound(all.begin(), all.end(), e);
+        if (it != all.end() && it->code_point == o.code_point)
+            *it = e;
+        else
+            all.insert(it, e);
+    }
+    return all;
+}
+
+const Encoding* find_encoding(std::uint32_t code_point) {
+    static const std::vector<Encoding> encodings = build_encodings();
+    const auto it =
+        std::lower_bound(encodings.begin(), encodings.end(), Encoding{code_point, 0, 0, 0});
+    if (it == encodings.end() || it->code_point != code_point || it->length < 0) return nullptr;
+    return &*it;
+}
+
+// The code point of the well-formed UTF-8 sequence at the start of s and its length, or a
+// length of 0 when it is not one (overlong forms and surrogates are not).
+std::pair<std::uint32_t, std::size_t> decode_utf8(std::string_view s) {
     const auto b0 = static_cast<unsigned char>(s[0]);
-    if (b0 < 0x80) return 1;
+    if (b0 < 0x80) return {b0, 1};
     std::size_t n = 0;
+    std::uint32_t cp = 0;
     unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
     if (b0 >= 0xC2 && b0 <= 0xDF) {
         n = 2;
+        cp = b0 & 0x1Fu;
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
         n = 3;
+        cp = b0 & 0x0Fu;
         if (b0 == 0xE0) lo = 0xA0;
-        if (b0 == 0xED) hi = 0x9F; // no surrogates
+        if (b0 == 0xED) hi = 0x9F;
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
         n = 4;
+        cp = b0 & 0x07u;
         if (b0 == 0xF0) lo = 0x90;
         if (b0 == 0xF4) hi = 0x8F;
     } else {
-        return 0;
+        return {0, 0};
     }
-    if (s.size() < n) return 0;
+    if (s.size() < n) return {0, 0};
     for (std::size_t i = 1; i < n; ++i) {
         const auto b = static_cast<unsigned char>(s[i]);
-        if (i == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) return 0;
+        if (i == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) return {0, 0};
+        cp = (cp << 6) | (b & 0x3Fu);
     }
-    return n;
+    return {cp, n};
 }
 
-// Runs iconv over the whole input. Where iconv stops at a sequence it cannot convert, the
-// caller's `bad` tells how many bytes to skip and what to write instead, so that one bad
-// sequence costs one replacement and every later byte is still converted.
-template <typename OnBad>
-std::string convert(const Converter& conv, std::string_view in, std::size_t reserve,
-                    const OnBad& bad) {
-    std::string out;
-    if (in.empty()) return out;
-    out.resize(reserve + 16);
-    std::size_t used = 0;
-    iconv(conv.get(), nullptr, nullptr, nullptr, nullptr);
-    auto* src = const_cast<char*>(in.data());
-    std::size_t src_left = in.size();
-    while (src_left > 0) {
-        char* dst = out.data() + used;
-        std::size_t dst_left = out.size() - used;
-        const std::size_t rc = iconv(conv.get(), &src, &src_left, &dst, &dst_left);
-        used = out.size() - dst_left;
-        if (rc != static_cast<std::size_t>(-1)) break;
-        if (errno == E2BIG) {
-            out.resize(out.size() * 2);
-            continue;
-        }
-        // EILSEQ, or EINVAL for a sequence cut off at the end: both are bad input.
-        const std::string_view rest(src, src_left);
-        const auto [skip, replacement] = bad(rest);
-        if (out.size() - used < replacement.size()) out.resize(out.size() * 2);
-        out.replace(used, replacement.size(), replacement);
-        used += replacement.size();
-        src += skip;
-        src_left -= skip;
-        iconv(conv.get(), nullptr, nullptr, nullptr, nullptr);
+void append_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
     }
-    out.resize(used);
-    return out;
 }
-
-struct Replacement {
-    std::size_t skip;
-    std::string_view text;
-};
 
 } // namespace
 
@@ -105,26 +130,49 @@ Sjis from_utf8(std::string_view utf8) {
 
 Sjis from_utf8(std::string_view utf8, std::string& unheld) {
     unheld.clear();
-    thread_local const Converter conv("CP932", "UTF-8");
-    if (!conv.ok()) return Sjis(utf8.size(), '?');
-    // A well-formed character that code page 932 lacks is skipped whole; a malformed byte
-    // alone, so that the next character is not swallowed with it.
-    return convert(conv, utf8, utf8.size(), [&unheld](std::string_view rest) {
-        const std::size_t n = utf8_sequence_length(rest);
-        // A malformed byte is no character to name: it is recorded as U+FFFD.
-        const std::string_view character = n == 0 ? "\xEF\xBF\xBD" : rest.substr(0, n);
-        if (unheld.find(character) == std::string::npos) unheld += character;
-        return Replacement{n == 0 ? 1 : n, "?"};
-    });
+    Sjis out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        const auto [cp, n] = decode_utf8(utf8);
+        // A well-formed character that code page 932 lacks is replaced whole; a malformed byte
+        // alone, so that the next character is not swallowed with it. A malformed byte is no
+        // character to name: it is recorded as U+FFFD.
+        const std::string_view character =
+            n == 0 ? std::string_view("\xEF\xBF\xBD") : utf8.substr(0, n);
+        utf8.remove_prefix(n == 0 ? 1 : n);
+        const Encoding* e = n == 0 ? nullptr : find_encoding(cp);
+        if (e == nullptr) {
+            if (unheld.find(character) == std::string::npos) unheld += character;
+            out += '?';
+            continue;
+        }
+        if (e->length > 0) out += static_cast<char>(e->byte0);
+        if (e->length > 1) out += static_cast<char>(e->byte1);
+    }
+    return out;
 }
 
 std::string to_utf8(std::string_view sjis) {
-    thread_local const Converter conv("UTF-8", "CP932");
-    if (!conv.ok()) return std::string(sjis);
-    // Every byte becomes at most three bytes of UTF-8 (a double-byte character or U+FFFD).
-    return convert(conv, sjis, sjis.size() * 3, [](std::string_view) {
-        return Replacement{1, "\xEF\xBF\xBD"};
-    });
+    std::string out;
+    out.reserve(sjis.size() * 3 / 2);
+    for (std::size_t i = 0; i < sjis.size();) {
+        const auto b = static_cast<unsigned char>(sjis[i]);
+        std::uint16_t u = cp932::kSingle[b];
+        std::size_t used = 1;
+        if (u == cp932::kNone && is_lead_byte(b) && i + 1 < sjis.size()) {
+            u = pair_at(b, static_cast<unsigned char>(sjis[i + 1]));
+            used = 2;
+        }
+        // A bad byte costs one U+FFFD and the byte after it is read afresh.
+        if (u == cp932::kNone) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        append_utf8(out, u);
+        i += used;
+    }
+    return out;
 }
 
 std::vector<Sjis> split_lines(std::string_view bytes) {

@@ -10,7 +10,8 @@ namespace text {
 // Bytes in code page 932, counted and compared as bytes.
 using Sjis = std::string;
 
-// UTF-8 to code page 932 (glibc iconv "CP932": 0x5C is "\", 0x7E is "~").
+// UTF-8 to code page 932 exactly as glibc's iconv "CP932" converts it (0x5C is "\", 0x7E is
+// "~"), from our own table so that every build converts alike.
 // A character that code page 932 lacks becomes "?". Never throws.
 Sjis from_utf8(std::string_view utf8);
 // The same, and records in `unheld` (UTF-8) each character it had to turn into "?", once.
