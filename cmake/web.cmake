@@ -1,0 +1,30 @@
+# The browser build: the same program compiled to WebAssembly by Debian's emscripten, with the
+# page backend of the toolkit (src/toolkit/web) in place of Qt. Configured by scripts/web:
+#   emcmake cmake -S . -B build-web -DSORANIKA_WEB_DEPS=<scripts/web-deps output>
+set(SORANIKA_WEB_DEPS "${CMAKE_BINARY_DIR}/web-deps" CACHE PATH
+    "libjpeg-turbo and libUEMF built for the browser by scripts/web-deps")
+
+# Handlers throw toolkit::Error through the toolkit's dispatch: exceptions on everywhere.
+add_compile_options(-fexceptions -Wall -Wextra)
+add_link_options(-fexceptions)
+
+add_library(web_jpeg STATIC IMPORTED)
+set_target_properties(web_jpeg PROPERTIES IMPORTED_LOCATION "${SORANIKA_WEB_DEPS}/lib/libjpeg.a"
+                      INTERFACE_INCLUDE_DIRECTORIES "${SORANIKA_WEB_DEPS}/include")
+
+add_subdirectory(src/text)
+add_subdirectory(src/files)
+
+# Pictures: the decoders that have no Qt or desktop library in them, and the browser's own
+# stand-ins for the rest; sounds go to the page's audio.
+add_library(soranika_media STATIC src/media/picture.cpp src/media/jpeg.cpp src/media/dib.cpp
+            src/media/web/bitmaps.cpp src/media/web/metafiles.cpp)
+target_include_directories(soranika_media PUBLIC "${CMAKE_SOURCE_DIR}/src")
+target_link_libraries(soranika_media PUBLIC soranika_text PRIVATE web_jpeg)
+add_library(soranika_sound STATIC src/media/web/sound.cpp)
+target_include_directories(soranika_sound PUBLIC "${CMAKE_SOURCE_DIR}/src")
+target_link_libraries(soranika_sound PUBLIC soranika_text PRIVATE soranika_files)
+
+add_subdirectory(src/toolkit)
+add_subdirectory(src/app)
+add_subdirectory(src/toolkit/web)

@@ -1,0 +1,66 @@
+// The functions the page calls when the user acts or a timer ticks. Each reaches the model
+// through the platform's entry points, exactly as the Qt backend's slots do.
+#include <emscripten.h>
+#include <string>
+
+#include "toolkit/web/platform.hpp"
+
+using toolkit::web::WebPlatform;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void soranika_pressed(int form_id) {
+    if (WebPlatform* p = WebPlatform::current()) p->pressed(form_id);
+}
+
+EMSCRIPTEN_KEEPALIVE void soranika_close(int form_id) {
+    if (WebPlatform* p = WebPlatform::current()) p->close_requested(form_id);
+}
+
+EMSCRIPTEN_KEEPALIVE void soranika_click(int control_id) {
+    if (WebPlatform* p = WebPlatform::current()) p->clicked(control_id);
+}
+
+EMSCRIPTEN_KEEPALIVE void soranika_select(int control_id, int index) {
+    if (WebPlatform* p = WebPlatform::current()) p->selected(control_id, index);
+}
+
+EMSCRIPTEN_KEEPALIVE int soranika_spin_key(int control_id, int key) {
+    WebPlatform* p = WebPlatform::current();
+    return p != nullptr && p->spin_key(control_id, static_cast<char32_t>(key)) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void soranika_spin_type(int control_id, const char* utf8) {
+    if (WebPlatform* p = WebPlatform::current()) p->spin_typed(control_id, utf8);
+}
+
+EMSCRIPTEN_KEEPALIVE void soranika_spin_step(int control_id, int delta) {
+    if (WebPlatform* p = WebPlatform::current()) p->spin_stepped(control_id, delta);
+}
+
+EMSCRIPTEN_KEEPALIVE void soranika_spin_leave(int control_id) {
+    if (WebPlatform* p = WebPlatform::current()) p->spin_left(control_id);
+}
+
+EMSCRIPTEN_KEEPALIVE void soranika_tick(int timer_id) {
+    if (WebPlatform* p = WebPlatform::current()) p->ticked(timer_id);
+}
+
+// The control's hint as the page should show it now (empty: none), with the application's
+// hint colour and pause as "#rrggbb pause text".
+EMSCRIPTEN_KEEPALIVE const char* soranika_hint(int control_id) {
+    static std::string answer;
+    answer.clear();
+    const WebPlatform* p = WebPlatform::current();
+    if (p == nullptr || p->app() == nullptr) return "";
+    const std::string hint = p->hint_of(control_id);
+    if (hint.empty()) return "";
+    const auto& settings = p->app()->hints();
+    char color[8];
+    std::snprintf(color, sizeof color, "#%02x%02x%02x", settings.color.r, settings.color.g,
+                  settings.color.b);
+    answer = std::string(color) + " " + std::to_string(settings.pause_ms) + " " + hint;
+    return answer.c_str();
+}
+
+} // extern "C"

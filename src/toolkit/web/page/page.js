@@ -1,0 +1,403 @@
+// The page side of the toolkit's page backend: it makes and changes the HTML elements the C++
+// peers ask for and passes the user's presses, clicks, keys and the timers' ticks back through
+// the program's exports. It keeps no value the program reads back.
+'use strict';
+const SoranikaPage = (() => {
+  const forms = new Map(), controls = new Map(), timers = new Map();
+  const desktop = () => document.getElementById('desktop');
+  const played = []; // names of the sounds started, for whoever wants to know (tests)
+  let audio = null, playing = null, startFolder = '/demo', modalCount = 0;
+
+  const call = (name, ...args) => Module['_' + name](...args);
+  const el = (tag, cls, parent) => {
+    const e = document.createElement(tag);
+    if (cls) e.className = cls;
+    if (parent) parent.appendChild(e);
+    return e;
+  };
+
+  // The whole desktop is scaled to fit the screen, keeping every position.
+  function fit() {
+    let right = 640, bottom = 480;
+    for (const f of forms.values()) {
+      right = Math.max(right, f.box.l + f.box.w);
+      bottom = Math.max(bottom, f.box.t + f.box.h);
+    }
+    const screen = document.getElementById('screen');
+    const scale = Math.min(1, screen.clientWidth / right, screen.clientHeight / bottom);
+    const d = desktop();
+    d.style.width = right + 'px';
+    d.style.height = bottom + 'px';
+    d.style.transform = scale < 1 ? `scale(${scale})` : '';
+    d.dataset.scale = scale;
+  }
+  const scale = () => Number(desktop().dataset.scale || 1);
+
+  function dragByTitle(title, win, box) {
+    title.addEventListener('pointerdown', (e) => {
+      if (e.target.tagName === 'BUTTON') return;
+      const x0 = e.clientX, y0 = e.clientY, l0 = box.l, t0 = box.t;
+      title.setPointerCapture(e.pointerId);
+      const move = (m) => {
+        box.l = l0 + (m.clientX - x0) / scale();
+        box.t = t0 + (m.clientY - y0) / scale();
+        win.style.left = box.l + 'px';
+        win.style.top = box.t + 'px';
+      };
+      const up = () => {
+        title.removeEventListener('pointermove', move);
+        title.removeEventListener('pointerup', up);
+      };
+      title.addEventListener('pointermove', move);
+      title.addEventListener('pointerup', up);
+    });
+  }
+
+  function createForm(id, name, caption, l, t, w, h, color, font) {
+    const win = el('div', 'window', desktop());
+    win.dataset.form = name;
+    win.setAttribute('role', 'dialog');
+    win.setAttribute('aria-label', caption);
+    Object.assign(win.style, { left: l + 'px', top: t + 'px', width: w + 'px', height: h + 'px' });
+    const title = el('div', 'title', win);
+    const text = el('span', '', title);
+    text.textContent = caption;
+    const close = el('button', '', title);
+    close.textContent = '×';
+    close.setAttribute('aria-label', 'とじる');
+    close.addEventListener('click', () => call('soranika_close', id));
+    const client = el('div', 'client', win);
+    Object.assign(client.style, { width: (w - 8) + 'px', height: (h - 27) + 'px', background: color, font });
+    // A press anywhere into a window activates it before the press does anything else.
+    win.addEventListener('pointerdown', () => call('soranika_pressed', id), true);
+    const box = { l, t, w, h };
+    dragByTitle(title, win, box);
+    forms.set(id, { win, client, text, box, name });
+    fit();
+  }
+
+  function showForm(id, visible) {
+    const f = forms.get(id);
+    f.win.classList.toggle('shown', visible);
+    if (visible && forms.keys().next().value === id && !performance.getEntriesByName('soranika-main-window').length)
+      requestAnimationFrame(() => performance.mark('soranika-main-window'));
+  }
+
+  function stackForms(ids, active) {
+    ids.split(',').filter(Boolean).forEach((id, i) => { forms.get(Number(id)).win.style.zIndex = 10 + i; });
+    for (const [id, f] of forms) f.win.classList.toggle('active', id === active);
+  }
+
+  const builders = {
+    label: (c) => el('div', 'label'),
+    button: (c) => {
+      const b = el('button');
+      b.addEventListener('click', () => call('soranika_click', c.id));
+      return b;
+    },
+    bitbutton: (c) => {
+      const b = builders.button(c);
+      b.classList.add('bitbutton');
+      c.canvas = el('canvas', '', b);
+      c.captionEl = el('span', '', b);
+      return b;
+    },
+    checkbox: (c) => {
+      const d = el('div', 'checkbox');
+      d.setAttribute('role', 'checkbox');
+      d.tabIndex = 0;
+      c.boxEl = el('span', 'tick', d);
+      c.captionEl = el('span', '', d);
+      d.addEventListener('click', () => call('soranika_click', c.id));
+      d.addEventListener('keydown', (e) => { if (e.key === ' ') { e.preventDefault(); call('soranika_click', c.id); } });
+      return d;
+    },
+    edit: () => { const i = el('input', 'edit'); i.type = 'text'; return i; },
+    memo: (c) => {
+      const t = el('textarea', 'memo');
+      t.addEventListener('click', () => call('soranika_click', c.id));
+      return t;
+    },
+    panel: (c) => { const p = el('div', 'panel'); c.captionEl = el('span', '', p); return p; },
+    picture: (c) => { const cv = el('canvas', 'picture'); cv.setAttribute('role', 'img'); c.canvas = cv; return cv; },
+    listbox: () => { const l = el('div', 'listbox'); l.setAttribute('role', 'listbox'); return l; },
+    radiogroup: (c) => {
+      const f = el('fieldset', 'radiogroup');
+      f.setAttribute('role', 'radiogroup');
+      c.captionEl = el('legend', '', f);
+      return f;
+    },
+    spinedit: (c) => {
+      const d = el('div', 'spinedit');
+      const input = el('input', '', d);
+      input.style.right = '16px';
+      const arrows = el('div', 'arrows', d);
+      for (const [label, delta] of [['▲', 1], ['▼', -1]]) {
+        const b = el('button', '', arrows);
+        b.textContent = label;
+        b.tabIndex = -1;
+        b.setAttribute('aria-label', delta > 0 ? 'ふやす' : 'へらす');
+        b.addEventListener('click', () => call('soranika_spin_step', c.id, delta));
+      }
+      input.addEventListener('keydown', (e) => {
+        if (e.key === 'ArrowUp' || e.key === 'ArrowDown') {
+          e.preventDefault();
+          call('soranika_spin_step', c.id, e.key === 'ArrowUp' ? 1 : -1);
+        } else if (e.key.length === 1 && !call('soranika_spin_key', c.id, e.key.codePointAt(0))) {
+          e.preventDefault();
+        }
+      });
+      input.addEventListener('input', () => withString(input.value, (p) => call('soranika_spin_type', c.id, p)));
+      input.addEventListener('blur', (e) => {
+        const to = e.relatedTarget && e.relatedTarget.closest('.window');
+        if (to && to === d.closest('.window')) call('soranika_spin_leave', c.id);
+      });
+      c.input = input;
+      return d;
+    },
+    hidden: () => el('div'),
+  };
+
+  function withString(s, f) {
+    const size = lengthBytesUTF8(s) + 1, p = Module._malloc(size);
+    stringToUTF8(s, p, size);
+    try { f(p); } finally { Module._free(p); }
+  }
+
+  function createControl(id, form, parent, kind, name, l, t, w, h) {
+    const c = { id, kind, name };
+    const e = builders[kind](c);
+    e.classList.add('control', kind);
+    if (kind === 'hidden') e.classList.add('hidden');
+    e.dataset.name = name;
+    Object.assign(e.style, { left: l + 'px', top: t + 'px', width: w + 'px', height: h + 'px' });
+    if (c.canvas && kind === 'picture') { c.canvas.width = w; c.canvas.height = h; }
+    c.el = e;
+    (parent ? controls.get(parent).el : forms.get(form).client).appendChild(e);
+    e.addEventListener('pointerenter', (ev) => hint(c, ev));
+    controls.set(id, c);
+  }
+
+  function setText(id, property, value) {
+    if (id < 0) { const f = forms.get(-id); f.text.textContent = value; f.win.setAttribute('aria-label', value); return; }
+    const c = controls.get(id), e = c.el;
+    if (property === 'font') { e.style.font = value; return; }
+    if (property === 'color') { e.style.color = value; return; }
+    if (property === 'caption') {
+      (c.captionEl || e).textContent = value;
+      if (c.kind === 'picture' || c.kind === 'memo') e.setAttribute('aria-label', value);
+      return;
+    }
+    if (property === 'text') {
+      if (c.kind === 'spinedit') c.input.value = value; else e.value = value;
+      return;
+    }
+    if (property === 'items') {
+      c.items = value === '' ? [] : value.split('\n');
+      if (c.kind === 'listbox') {
+        e.textContent = '';
+        for (const item of c.items) { const r = el('div', '', e); r.setAttribute('role', 'option'); r.textContent = item; }
+      } else {
+        for (const r of e.querySelectorAll('.radio')) r.remove();
+        c.items.forEach((item, i) => {
+          const r = el('label', 'radio', e);
+          const input = el('input', '', r);
+          input.type = 'radio';
+          input.name = 'group' + id;
+          r.appendChild(document.createTextNode(item));
+          input.addEventListener('click', (ev) => { ev.preventDefault(); call('soranika_select', id, i); });
+        });
+        setNumber(id, 'itemIndex', c.itemIndex ?? -1);
+      }
+    }
+  }
+
+  function setFlag(id, property, value) {
+    const c = controls.get(id), e = c.el;
+    if (property === 'visible') e.classList.toggle('hidden', !value || c.kind === 'hidden');
+    else if (property === 'enabled') { e.toggleAttribute('disabled', !value); e.setAttribute('aria-disabled', String(!value)); }
+    else if (property === 'hand') e.classList.toggle('hand', value);
+    else if (property === 'readOnly') { if ('readOnly' in e) e.readOnly = value; }
+    else if (property === 'verticalScroll') e.classList.toggle('vscroll', value);
+    else if (property === 'checked') {
+      e.setAttribute('aria-checked', String(value));
+      c.boxEl.textContent = value ? '✓' : '';
+    }
+  }
+
+  function setNumber(id, property, value) {
+    const c = controls.get(id);
+    if (property === 'tab') {
+      const focusable = c.kind === 'spinedit' ? c.input : c.el;
+      if (value < 0 && c.kind !== 'checkbox') focusable.tabIndex = -1;
+    } else if (property === 'itemIndex') {
+      c.itemIndex = value;
+      c.el.querySelectorAll('.radio input').forEach((r, i) => { r.checked = i === value; });
+    }
+  }
+
+  function setPicture(id, pixels, w, h) {
+    const c = controls.get(id), cv = c.canvas;
+    if (c.kind === 'bitbutton') { cv.width = w; cv.height = h; }
+    const g = cv.getContext('2d');
+    g.clearRect(0, 0, cv.width, cv.height);
+    if (!w || !h) return;
+    const image = g.createImageData(w, h), out = image.data;
+    for (let i = 0; i < w * h; i++) {
+      const p = pixels[i];
+      out[4 * i] = (p >>> 16) & 255; out[4 * i + 1] = (p >>> 8) & 255;
+      out[4 * i + 2] = p & 255; out[4 * i + 3] = p >>> 24;
+    }
+    g.putImageData(image, 0, 0);
+  }
+
+  let hintEl = null, hintTimer = 0;
+  function hint(c, ev) {
+    clearTimeout(hintTimer);
+    const leave = () => { clearTimeout(hintTimer); if (hintEl) hintEl.remove(); hintEl = null; };
+    c.el.addEventListener('pointerleave', leave, { once: true });
+    const answer = UTF8ToString(call('soranika_hint', c.id));
+    if (!answer) return;
+    const [color, pause] = answer.split(' ', 2);
+    const text = answer.slice(color.length + pause.length + 2);
+    hintTimer = setTimeout(() => {
+      leave();
+      hintEl = el('div', 'hint', document.body);
+      hintEl.setAttribute('role', 'tooltip');
+      hintEl.style.background = color;
+      hintEl.textContent = text;
+      hintEl.style.left = ev.pageX + 'px';
+      hintEl.style.top = (ev.pageY + 20) + 'px';
+    }, Number(pause));
+  }
+
+  // Ticks every interval counted from the start on the monotonic clock, so no drift builds up.
+  function startTimer(id, interval) {
+    stopTimer(id);
+    const t = { start: performance.now(), n: 1, handle: 0 };
+    const next = () => {
+      t.handle = setTimeout(() => {
+        t.n = Math.max(t.n + 1, Math.floor((performance.now() - t.start) / interval) + 1);
+        next();
+        call('soranika_tick', id);
+      }, Math.max(0, t.start + t.n * interval - performance.now()));
+    };
+    timers.set(id, t);
+    next();
+  }
+  function stopTimer(id) { const t = timers.get(id); if (t) clearTimeout(t.handle); timers.delete(id); }
+
+  // A modal box: an overlay keeps presses from the windows until it closes.
+  function modal(cls, caption) {
+    const overlay = el('div', 'overlay', document.getElementById('screen'));
+    overlay.style.zIndex = 50000 + modalCount++;
+    const box = el('div', 'box ' + cls, overlay);
+    box.setAttribute('role', cls === 'dialog' ? 'dialog' : 'alertdialog');
+    box.setAttribute('aria-modal', 'true');
+    box.setAttribute('aria-label', caption);
+    const title = el('div', 'title', box);
+    el('span', '', title).textContent = caption;
+    const s = scale();
+    box.style.left = (60 * s + 80 * (modalCount - 1)) + 'px';
+    box.style.top = (80 * s + 40 * (modalCount - 1)) + 'px';
+    const close = () => { overlay.remove(); modalCount--; };
+    return { overlay, box, close };
+  }
+
+  function errorBox(caption, text) {
+    return new Promise((resolve) => {
+      const m = modal('error', caption);
+      const body = el('div', 'body', m.box);
+      el('div', 'icon', body).textContent = '×';
+      el('div', 'text', body).textContent = text;
+      const ok = el('button', '', el('div', 'buttons', m.box));
+      ok.textContent = 'OK';
+      const done = () => { m.close(); resolve(); };
+      ok.addEventListener('click', done);
+      m.box.addEventListener('keydown', (e) => { if (e.key === 'Enter' || e.key === 'Escape') { e.preventDefault(); done(); } });
+      ok.focus();
+    });
+  }
+
+  function openDialog(folder, filters, index, mustExist) {
+    return SoranikaDialog.open(el, modal, folder, filters, index, mustExist);
+  }
+
+  function playSound(name, bytes, ms) {
+    stopSound();
+    played.push({ name, at: performance.now(), ms });
+    try {
+      audio = audio || new AudioContext();
+      if (audio.state === 'suspended') audio.resume();
+      const mine = {};
+      playing = mine;
+      audio.decodeAudioData(bytes.buffer).then((buffer) => {
+        if (playing !== mine) return;
+        const source = audio.createBufferSource();
+        source.buffer = buffer;
+        source.connect(audio.destination);
+        source.start();
+        mine.source = source;
+      }, () => {});
+    } catch (e) { /* no audio on this machine: the sound plays silently */ }
+  }
+  function stopSound() { if (playing && playing.source) playing.source.stop(); playing = null; }
+
+  function beep() {}
+
+  function programEnded() {
+    for (const f of forms.values()) f.win.classList.remove('shown');
+    const note = el('div', 'ended', desktop());
+    note.textContent = 'ソラニカ は おわりました。 ';
+    const again = el('button', '', note);
+    again.textContent = 'もういちど はじめる';
+    again.addEventListener('click', () => start(startFolder));
+  }
+
+  function clear() {
+    desktop().textContent = '';
+    forms.clear();
+    controls.clear();
+    for (const id of [...timers.keys()]) stopTimer(id);
+  }
+
+  function start(folder) {
+    startFolder = folder;
+    let started = 0;
+    withString(folder, (p) => { started = call('soranika_start', p); });
+    return started;
+  }
+
+  // A folder of the visitor's own: its files are copied into the page's file system and the
+  // program starts afresh there.
+  async function chooseFolder(files) {
+    const status = document.getElementById('status');
+    if (!files.length) return;
+    if (modalCount > 0) { status.textContent = 'ひらいている まどを とじてから えらんでね。'; return; }
+    const root = '/folders/' + Date.now();
+    for (const file of files) {
+      const path = root + '/' + (file.webkitRelativePath || file.name);
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+    }
+    const first = files[0].webkitRelativePath || '';
+    const top = first.includes('/') ? root + '/' + first.slice(0, first.indexOf('/')) : root;
+    status.textContent = top.slice(root.length + 1) + ' を ひらきました。';
+    start(top);
+  }
+
+  function module() {
+    document.getElementById('folder').addEventListener('change', (e) => chooseFolder([...e.target.files]));
+    window.addEventListener('resize', fit);
+    return {
+      print: (s) => console.log(s),
+      printErr: (s) => console.warn(s),
+    };
+  }
+
+  return {
+    module, createForm, showForm, stackForms, createControl, setText, setFlag, setNumber,
+    setPicture, startTimer, stopTimer, errorBox, openDialog, playSound, stopSound, beep,
+    programEnded, clear, start, chooseFolder, played, forms, controls,
+  };
+})();

@@ -1,0 +1,77 @@
+#pragma once
+// The page backend of the toolkit: it mirrors the model's forms and controls into HTML elements
+// of the page, runs the timers on the page's monotonic clock, shows the error box and the file
+// dialog as modal boxes of the page, and routes presses, clicks and ticks to the same entry
+// points the Qt backend and the test driver call. It decides nothing the model decides.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/application.hpp"
+#include "toolkit/controls.hpp"
+#include "toolkit/form.hpp"
+
+namespace toolkit::web {
+
+class FormPeer;
+class ControlPeer;
+class TimerPeer;
+
+class WebPlatform final : public Platform {
+public:
+    WebPlatform();
+    ~WebPlatform() override;
+    WebPlatform(const WebPlatform&) = delete;
+    WebPlatform& operator=(const WebPlatform&) = delete;
+
+    // The one instance the page's events reach; nullptr when there is none.
+    static WebPlatform* current();
+
+    void attach(Form& form) override;
+    void attach(Timer& timer) override;
+    void show_error_box(const Sjis& caption, const Sjis& text) override;
+    std::optional<std::string> open_file_dialog(const OpenDialog& dialog) override;
+    void help(const std::string& native_file, HelpCommand command) override;
+    void beep() override;
+    int screen_ppi() const override { return 96; } // the page scales the whole desktop itself
+    void quit() override;
+    bool quit_requested() const { return m_quit; }
+    // True while a box is open and the program's stack waits for it.
+    bool waiting() const { return m_waiting; }
+
+    // Entry points for the page's events, by the ids the elements were made with.
+    void pressed(int form_id);
+    void close_requested(int form_id);
+    void clicked(int control_id);
+    void selected(int control_id, int index);
+    bool spin_key(int control_id, char32_t key);
+    void spin_typed(int control_id, const std::string& utf8);
+    void spin_stepped(int control_id, int delta);
+    void spin_left(int control_id);
+    void ticked(int timer_id);
+    // The hint to show for a control now, in UTF-8; empty when it shows none.
+    std::string hint_of(int control_id) const;
+    const Application* app() const { return m_app; }
+
+    // Stacks the page's windows as the model has them.
+    void restack();
+    // Forgets every peer: the program object that owned the model is going away.
+    void detach_all();
+
+private:
+    FormPeer* form_peer(int id) const;
+    ControlPeer* control_peer(int id) const;
+    // The page can keep one wait going at a time: a wait asked for inside another is not made.
+    bool begin_wait();
+
+    Application* m_app = nullptr;
+    std::vector<std::unique_ptr<FormPeer>> m_forms;
+    std::vector<std::unique_ptr<TimerPeer>> m_timers;
+    int m_next_id = 1;
+    bool m_waiting = false;
+    bool m_quit = false;
+    friend class FormPeer;
+};
+
+} // namespace toolkit::web
