@@ -18,7 +18,7 @@ add_subdirectory(src/files)
 # Pictures: the decoders that have no Qt or desktop library in them, and the browser's own
 # stand-ins for the rest; sounds go to the page's audio.
 add_library(soranika_media STATIC src/media/picture.cpp src/media/jpeg.cpp src/media/dib.cpp
-            src/media/web/bitmaps.cpp src/media/web/metafiles.cpp)
+            src/media/dib_files.cpp             src/media/web/bitmaps.cpp src/media/web/metafiles.cpp)
 target_include_directories(soranika_media PUBLIC "${CMAKE_SOURCE_DIR}/src")
 target_link_libraries(soranika_media PUBLIC soranika_text PRIVATE web_jpeg)
 add_library(soranika_sound STATIC src/media/web/sound.cpp)

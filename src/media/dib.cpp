@@ -30,8 +30,8 @@ struct Header {
     std::uint32_t compression = kRgb;
     std::uint32_t colours = 0;
     std::uint32_t masks[4] = {0, 0, 0, 0}; // red, green, blue, alpha
-    std::size_t table_at = 0;               // where the colour table starts
-    int table_entry = 4;                    // bytes per colour-table entry
+    std::size_t table_at = 0;              // where the colour table starts
+    int table_entry = 4;                   // bytes per colour-table entry
 };
 
 Header read_header(const Reader& r) {
@@ -168,7 +168,8 @@ Picture decode_dib(std::string_view dib, std::string_view bits, bool icon, int c
         const std::int64_t needed = stride * h.height + (icon ? mask_stride * h.height : 0);
         if (needed > std::int64_t(bits.size())) throw DecodeError(invalid);
     }
-    const std::vector<std::uint8_t> rle_index = rle ? expand_rle(bits, h, invalid) : std::vector<std::uint8_t>{};
+    const std::vector<std::uint8_t> rle_index =
+        rle ? expand_rle(bits, h, invalid) : std::vector<std::uint8_t>{};
 
     Picture p;
     p.width = int(h.width);
@@ -188,7 +189,8 @@ Picture decode_dib(std::string_view dib, std::string_view bits, bool icon, int c
                 const unsigned byte = b.u(std::size_t(row * stride) + bit / 8, 1);
                 colour = table[(byte >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1)];
             } else {
-                colour = direct_colour(b.u(std::size_t(row * stride) + std::size_t(x) * bpp / 8, bpp / 8), h);
+                colour = direct_colour(
+                    b.u(std::size_t(row * stride) + std::size_t(x) * bpp / 8, bpp / 8), h);
             }
             if (icon) {
                 const std::size_t at = std::size_t(stride * h.height + row * mask_stride) + x / 8;

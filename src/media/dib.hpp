@@ -20,4 +20,9 @@ Picture decode_dib(std::string_view dib, std::string_view bits, bool icon, int c
 // its colour masks and its colour table. Throws DecodeError(invalid) for a short header.
 std::size_t dib_bits_offset(std::string_view dib, const char* invalid);
 
+// Whole BMP and ICO files (an icon shows its entry nearest 32 x 32), with the messages of the
+// picture decoders. Throws DecodeError.
+Picture read_bmp(std::string_view bytes, int clip_width, int clip_height);
+Picture read_ico(std::string_view bytes, int clip_width, int clip_height);
+
 } // namespace media

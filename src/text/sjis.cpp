@@ -11,8 +11,6 @@
 namespace text {
 namespace {
 
-constexpr std::uint32_t kNoCode = 0xFFFFFFFF;
-
 std::size_t lead_index(unsigned char lead) {
     return lead <= 0x9F ? lead - 0x81u : lead - 0xE0u + (0x9F - 0x81 + 1);
 }

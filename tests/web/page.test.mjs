@@ -168,6 +168,20 @@ for (const b of browsers) {
       await page.close();
     });
 
+    it('fits the desktop to a small touch screen and takes taps as clicks', async () => {
+      const page = await open(session, { width: 400, height: 500, hasTouch: true, isMobile: true });
+      const scale = await page.$eval('#desktop', (d) => Number(d.dataset.scale));
+      assert.ok(scale < 1, `scale ${scale}`);
+      // Every position is kept, only smaller.
+      const left = await page.$eval(sel('Form1', 'Button4'), (e) => e.getBoundingClientRect().left);
+      const desk = await page.$eval('#desktop', (e) => e.getBoundingClientRect().left);
+      assert.ok(Math.abs((left - desk) / scale - (3 + 4 + 496)) < 2, `${left} ${desk}`);
+      await page.tap(sel('Form1', 'Button4'));
+      await page.waitForSelector('.dialog');
+      await screenshot(page, b, 'small-screen');
+      await page.close();
+    });
+
     it("starts afresh in a folder of one's own", async () => {
       const page = await open(session);
       await page.evaluate(async (set) => {

@@ -10,10 +10,11 @@
 #include "files/paths.hpp"
 #include "media/sound.hpp"
 
-EM_JS(void, js_play_sound, (const char* name, const void* bytes, int length, int ms), {
-    SoranikaPage.playSound(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length), ms);
-});
+// clang-format off
+EM_JS(void, js_play_sound, (const char* name, const void* bytes, int length, int ms),
+      { SoranikaPage.playSound(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length), ms); });
 EM_JS(void, js_stop_sound, (), { SoranikaPage.stopSound(); });
+// clang-format on
 
 namespace media {
 namespace {

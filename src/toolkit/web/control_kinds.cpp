@@ -16,14 +16,14 @@ std::string joined(const std::vector<Sjis>& lines) {
     return all;
 }
 
-template <typename C>
-C& as(Control& control) {
+template <typename C> C& as(Control& control) {
     return static_cast<C&>(control);
 }
 
 class LabelPeer final : public ControlPeer {
 public:
-    LabelPeer(Control& c, int id, int form, int parent) : ControlPeer(c, id, form, parent, "label") {}
+    LabelPeer(Control& c, int id, int form, int parent)
+        : ControlPeer(c, id, form, parent, "label") {}
     bool show(Property p) override {
         if (p != Property::Caption) return false;
         page::set_text(id(), "caption", utf8(as<Label>(control()).caption()));
@@ -63,9 +63,12 @@ public:
         : ControlPeer(c, id, form, parent, "checkbox") {}
     bool show(Property p) override {
         auto& box = as<CheckBox>(control());
-        if (p == Property::Caption) page::set_text(id(), "caption", utf8(box.caption()));
-        else if (p == Property::Checked) page::set_flag(id(), "checked", box.checked());
-        else return false;
+        if (p == Property::Caption)
+            page::set_text(id(), "caption", utf8(box.caption()));
+        else if (p == Property::Checked)
+            page::set_flag(id(), "checked", box.checked());
+        else
+            return false;
         return true;
     }
     void clicked() override { as<CheckBox>(control()).user_click(); }
@@ -94,7 +97,8 @@ public:
 
 class PanelPeer final : public ControlPeer {
 public:
-    PanelPeer(Control& c, int id, int form, int parent) : ControlPeer(c, id, form, parent, "panel") {}
+    PanelPeer(Control& c, int id, int form, int parent)
+        : ControlPeer(c, id, form, parent, "panel") {}
     bool show(Property p) override {
         if (p != Property::Caption) return false;
         page::set_text(id(), "caption", utf8(as<Panel>(control()).caption()));
@@ -135,10 +139,14 @@ public:
         : ControlPeer(c, id, form, parent, "radiogroup") {}
     bool show(Property p) override {
         auto& group = as<RadioGroup>(control());
-        if (p == Property::Caption) page::set_text(id(), "caption", utf8(group.caption()));
-        else if (p == Property::Items) page::set_text(id(), "items", joined(group.items()));
-        else if (p == Property::ItemIndex) page::set_number(id(), "itemIndex", group.item_index());
-        else return false;
+        if (p == Property::Caption)
+            page::set_text(id(), "caption", utf8(group.caption()));
+        else if (p == Property::Items)
+            page::set_text(id(), "items", joined(group.items()));
+        else if (p == Property::ItemIndex)
+            page::set_number(id(), "itemIndex", group.item_index());
+        else
+            return false;
         return true;
     }
     void selected(int index) override { as<RadioGroup>(control()).user_select(index); }
@@ -168,19 +176,31 @@ public:
 std::unique_ptr<ControlPeer> make_control_peer(Control& control, int id, int form_id,
                                                int parent_id) {
     switch (control.kind()) {
-    case Kind::Label: return std::make_unique<LabelPeer>(control, id, form_id, parent_id);
-    case Kind::Button: return std::make_unique<ButtonPeer>(control, id, form_id, parent_id);
-    case Kind::BitButton: return std::make_unique<BitButtonPeer>(control, id, form_id, parent_id);
-    case Kind::CheckBox: return std::make_unique<CheckBoxPeer>(control, id, form_id, parent_id);
-    case Kind::Edit: return std::make_unique<EditPeer>(control, id, form_id, parent_id);
-    case Kind::Memo: return std::make_unique<MemoPeer>(control, id, form_id, parent_id);
-    case Kind::Panel: return std::make_unique<PanelPeer>(control, id, form_id, parent_id);
-    case Kind::PictureBox: return std::make_unique<PictureBoxPeer>(control, id, form_id, parent_id);
-    case Kind::ListBox: return std::make_unique<ListBoxPeer>(control, id, form_id, parent_id);
-    case Kind::RadioGroup: return std::make_unique<RadioGroupPeer>(control, id, form_id, parent_id);
-    case Kind::SpinEdit: return std::make_unique<SpinEditPeer>(control, id, form_id, parent_id);
+    case Kind::Label:
+        return std::make_unique<LabelPeer>(control, id, form_id, parent_id);
+    case Kind::Button:
+        return std::make_unique<ButtonPeer>(control, id, form_id, parent_id);
+    case Kind::BitButton:
+        return std::make_unique<BitButtonPeer>(control, id, form_id, parent_id);
+    case Kind::CheckBox:
+        return std::make_unique<CheckBoxPeer>(control, id, form_id, parent_id);
+    case Kind::Edit:
+        return std::make_unique<EditPeer>(control, id, form_id, parent_id);
+    case Kind::Memo:
+        return std::make_unique<MemoPeer>(control, id, form_id, parent_id);
+    case Kind::Panel:
+        return std::make_unique<PanelPeer>(control, id, form_id, parent_id);
+    case Kind::PictureBox:
+        return std::make_unique<PictureBoxPeer>(control, id, form_id, parent_id);
+    case Kind::ListBox:
+        return std::make_unique<ListBoxPeer>(control, id, form_id, parent_id);
+    case Kind::RadioGroup:
+        return std::make_unique<RadioGroupPeer>(control, id, form_id, parent_id);
+    case Kind::SpinEdit:
+        return std::make_unique<SpinEditPeer>(control, id, form_id, parent_id);
     case Kind::MediaPlayer:
-    case Kind::DirectoryListBox: return std::make_unique<HiddenPeer>(control, id, form_id, parent_id);
+    case Kind::DirectoryListBox:
+        return std::make_unique<HiddenPeer>(control, id, form_id, parent_id);
     }
     return std::make_unique<HiddenPeer>(control, id, form_id, parent_id);
 }

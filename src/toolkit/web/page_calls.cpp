@@ -3,10 +3,12 @@
 #include <emscripten.h>
 #include <vector>
 
-// Thin bridges: every EM_JS body only hands its arguments to the page object.
+// Thin bridges: every EM_JS body only hands its arguments to the page object. The bodies are
+// JavaScript, which clang-format would take apart.
+// clang-format off
 EM_JS(void, js_create_form,
-      (int id, const char* name, const char* caption, int l, int t, int w, int h,
-       const char* color, const char* font),
+      (int id, const char* name, const char* caption, int l, int t, int w, int h, const char* color,
+       const char* font),
       {
           SoranikaPage.createForm(id, UTF8ToString(name), UTF8ToString(caption), l, t, w, h,
                                   UTF8ToString(color), UTF8ToString(font));
@@ -18,8 +20,8 @@ EM_JS(void, js_create_control,
       (int id, int form, int parent, const char* kind, const char* name, int l, int t, int w,
        int h),
       {
-          SoranikaPage.createControl(id, form, parent, UTF8ToString(kind), UTF8ToString(name), l,
-                                     t, w, h);
+          SoranikaPage.createControl(id, form, parent, UTF8ToString(kind), UTF8ToString(name), l, t,
+                                     w, h);
       });
 EM_JS(void, js_set_text, (int id, const char* property, const char* value),
       { SoranikaPage.setText(id, UTF8ToString(property), UTF8ToString(value)); });
@@ -36,9 +38,8 @@ EM_JS(void, js_error_box_no_wait, (const char* caption, const char* text),
 EM_JS(void, js_beep, (), { SoranikaPage.beep(); });
 EM_JS(void, js_program_ended, (), { SoranikaPage.programEnded(); });
 EM_JS(void, js_clear, (), { SoranikaPage.clear(); });
-EM_ASYNC_JS(void, js_error_box_wait, (const char* caption, const char* text), {
-    await SoranikaPage.errorBox(UTF8ToString(caption), UTF8ToString(text));
-});
+EM_ASYNC_JS(void, js_error_box_wait, (const char* caption, const char* text),
+            { await SoranikaPage.errorBox(UTF8ToString(caption), UTF8ToString(text)); });
 // Writes the chosen path into `out` (room bytes); returns its length, or -1 when cancelled.
 EM_ASYNC_JS(int, js_open_dialog_wait,
             (const char* folder, const char* filters, int index, int must_exist, char* out,
@@ -51,6 +52,7 @@ EM_ASYNC_JS(int, js_open_dialog_wait,
                 stringToUTF8(chosen, out, room);
                 return lengthBytesUTF8(chosen);
             });
+// clang-format on
 
 namespace toolkit::web::page {
 
@@ -60,14 +62,16 @@ void create_form(int id, const std::string& name, const std::string& caption, Bo
                    outer.height, css_color.c_str(), css_font.c_str());
 }
 
-void show_form(int id, bool visible) { js_show_form(id, visible); }
+void show_form(int id, bool visible) {
+    js_show_form(id, visible);
+}
 
 void stack_forms(const std::string& ids_back_to_front, int active) {
     js_stack_forms(ids_back_to_front.c_str(), active);
 }
 
-void create_control(int id, int form, int parent, const std::string& kind,
-                    const std::string& name, Box box) {
+void create_control(int id, int form, int parent, const std::string& kind, const std::string& name,
+                    Box box) {
     js_create_control(id, form, parent, kind.c_str(), name.c_str(), box.left, box.top, box.width,
                       box.height);
 }
@@ -88,8 +92,12 @@ void set_picture(int id, const std::uint32_t* pixels, int stored_width, int stor
     js_set_picture(id, pixels, stored_width, stored_height);
 }
 
-void start_timer(int id, int interval_ms) { js_start_timer(id, interval_ms); }
-void stop_timer(int id) { js_stop_timer(id); }
+void start_timer(int id, int interval_ms) {
+    js_start_timer(id, interval_ms);
+}
+void stop_timer(int id) {
+    js_stop_timer(id);
+}
 
 void error_box_wait(const std::string& caption, const std::string& text) {
     js_error_box_wait(caption.c_str(), text.c_str());
@@ -109,8 +117,14 @@ std::optional<std::string> open_dialog_wait(const std::string& folder,
     return std::string(out.data(), std::size_t(length));
 }
 
-void beep() { js_beep(); }
-void program_ended() { js_program_ended(); }
-void clear() { js_clear(); }
+void beep() {
+    js_beep();
+}
+void program_ended() {
+    js_program_ended();
+}
+void clear() {
+    js_clear();
+}
 
 } // namespace toolkit::web::page

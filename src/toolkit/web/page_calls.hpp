@@ -18,8 +18,8 @@ void show_form(int id, bool visible);
 // Stacks the visible forms: ids from back to front, separated by commas; `active` is marked.
 void stack_forms(const std::string& ids_back_to_front, int active);
 
-void create_control(int id, int form, int parent, const std::string& kind,
-                    const std::string& name, Box box);
+void create_control(int id, int form, int parent, const std::string& kind, const std::string& name,
+                    Box box);
 void set_text(int id, const std::string& property, const std::string& value);
 void set_flag(int id, const std::string& property, bool value);
 void set_number(int id, const std::string& property, int value);

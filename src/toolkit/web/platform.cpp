@@ -109,8 +109,8 @@ std::optional<std::string> WebPlatform::open_file_dialog(const OpenDialog& dialo
                    json_string(text::to_utf8(entry.pattern)) + "]";
     }
     filters += "]";
-    auto chosen =
-        page::open_dialog_wait(current_folder(), filters, dialog.filter_index, dialog.file_must_exist);
+    auto chosen = page::open_dialog_wait(current_folder(), filters, dialog.filter_index,
+                                         dialog.file_must_exist);
     m_waiting = false;
     if (!chosen) return std::nullopt;
     // The Windows dialog leaves the process in the chosen file's folder.
@@ -122,8 +122,11 @@ std::optional<std::string> WebPlatform::open_file_dialog(const OpenDialog& dialo
     return chosen;
 }
 
-void WebPlatform::help(const std::string&, HelpCommand) {
-    // Help comes to the page later; until then the help button shows nothing.
+void WebPlatform::help(const std::string&, HelpCommand command) {
+    // The page has no help viewer yet: say so instead of doing nothing. Nothing waits for it.
+    if (command != HelpCommand::Contents || m_app == nullptr) return;
+    page::error_box_no_wait(text::to_utf8(m_app->title()),
+                            "この画面では ヘルプは まだ ひらけません。");
 }
 
 void WebPlatform::beep() {

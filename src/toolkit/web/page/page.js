@@ -297,8 +297,9 @@ const SoranikaPage = (() => {
     box.setAttribute('aria-label', caption);
     const title = el('div', 'title', box);
     el('span', '', title).textContent = caption;
-    const s = scale();
-    box.style.left = (60 * s + 80 * (modalCount - 1)) + 'px';
+    // Over the main window, each further box a little lower; never off a small screen.
+    const s = scale(), room = Math.max(8, innerWidth - Math.min(440, innerWidth - 16));
+    box.style.left = Math.min(60 * s + 80 * (modalCount - 1), room) + 'px';
     box.style.top = (80 * s + 40 * (modalCount - 1)) + 'px';
     const close = () => { overlay.remove(); modalCount--; };
     return { overlay, box, close };

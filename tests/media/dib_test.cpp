@@ -1,0 +1,89 @@
+// The bitmap decoder without an image library (the browser's) against the desktop's decoders,
+// file by file: the same pictures, pixel for pixel, and the same files refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "media/decoders.hpp"
+#include "media/dib.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// What a decoder made of a file: its pixels, or the message it refused it with.
+struct Outcome {
+    bool ok = false;
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::string message;
+    bool operator==(const Outcome&) const = default;
+};
+
+template <typename Decode> Outcome outcome(Decode decode, const std::string& bytes) {
+    Outcome o;
+    try {
+        const media::Picture p = decode(bytes, 400, 400);
+        o.ok = true;
+        o.width = p.width;
+        o.height = p.height;
+        o.pixels = p.pixels;
+    } catch (const media::DecodeError& e) {
+        o.message = e.what();
+    }
+    return o;
+}
+
+std::vector<fs::path> pictures_under(const fs::path& dir) {
+    std::vector<fs::path> found;
+    if (!fs::is_directory(dir)) return found;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        std::string ext = entry.path().extension().string();
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == ".bmp" || ext == ".ico") found.push_back(entry.path());
+    }
+    return found;
+}
+
+void compare_all(const std::vector<fs::path>& files) {
+    int differing = 0;
+    for (const fs::path& file : files) {
+        const std::string bytes = read_file(file);
+        const bool icon = file.extension() == ".ico" || file.extension() == ".ICO";
+        const Outcome desktop =
+            icon ? outcome(media::decode_ico, bytes) : outcome(media::decode_bmp, bytes);
+        const Outcome ours =
+            icon ? outcome(media::read_ico, bytes) : outcome(media::read_bmp, bytes);
+        if (desktop == ours) continue;
+        ++differing;
+        ADD_FAILURE() << file << ": desktop " << (desktop.ok ? "decodes" : desktop.message)
+                      << ", ours " << (ours.ok ? "decodes" : ours.message);
+    }
+    std::cout << differing << " of " << files.size() << " differ\n";
+}
+
+TEST(BitmapsWithoutImageLibrary, DrawTheProgramsOwnPicturesAsTheDesktopDoes) {
+    std::vector<fs::path> files = pictures_under(fs::path(SORANIKA_SOURCE_DIR) / "demo");
+    const auto assets = pictures_under(fs::path(SORANIKA_SOURCE_DIR) / "assets");
+    files.insert(files.end(), assets.begin(), assets.end());
+    compare_all(files);
+}
+
+TEST(BitmapsWithoutImageLibrary, DrawRealFilesAsTheDesktopDoes) {
+    const fs::path testdata(SORANIKA_TESTDATA_DIR);
+    if (!fs::is_directory(testdata)) GTEST_SKIP() << "no test files at " << testdata;
+    compare_all(pictures_under(testdata));
+}
+
+} // namespace
