@@ -68,6 +68,9 @@ std::vector<std::uint32_t> read_table(const Reader& r, const Header& h) {
     if (h.bit_count > 8) return {};
     std::size_t count = h.colours != 0 ? h.colours : std::size_t{1} << h.bit_count;
     count = std::min<std::size_t>(count, 256);
+    // A table that runs into the pixels is cut where they start, as Windows reads it.
+    if (h.table_at <= r.bytes.size())
+        count = std::min<std::size_t>(count, (r.bytes.size() - h.table_at) / h.table_entry);
     std::vector<std::uint32_t> table(std::size_t{1} << h.bit_count, 0xFF000000);
     for (std::size_t i = 0; i < count && i < table.size(); ++i) {
         const std::size_t at = h.table_at + i * h.table_entry;
@@ -82,7 +85,13 @@ std::uint32_t channel(std::uint32_t pixel, std::uint32_t mask) {
     int shift = 0;
     while (!(mask >> shift & 1)) ++shift;
     const std::uint32_t max = mask >> shift;
-    return static_cast<std::uint32_t>((std::uint64_t(pixel & mask) >> shift) * 255 / max);
+    const std::uint32_t value = (pixel & mask) >> shift;
+    // As Windows and Qt widen a short field: multiplied up, not stretched to 255; a long one
+    // keeps its top eight bits.
+    if (max < 255) return value * (256 / (max + 1));
+    int bits = 0;
+    while (max >> bits) ++bits;
+    return value >> (bits - 8);
 }
 
 std::uint32_t direct_colour(std::uint32_t v, const Header& h) {

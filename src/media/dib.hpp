@@ -10,7 +10,7 @@ namespace media {
 // Above this a bitmap is refused instead of allocated for (256 MB of ARGB).
 constexpr long long kDibPixelLimit = 64LL * 1024 * 1024;
 
-// `dib` starts at the bitmap's info header; `bits` holds its pixel rows (for an icon entry,
+// `dib` starts at the bitmap's info header and ends where its pixels start; `bits` holds its pixel rows (for an icon entry,
 // followed by the AND mask: pass icon = true, and the header's height counts both). Keeps the
 // top-left clip region. Throws DecodeError with `invalid` or `too_large` as message.
 Picture decode_dib(std::string_view dib, std::string_view bits, bool icon, int clip_width,

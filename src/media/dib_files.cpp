@@ -31,8 +31,8 @@ Picture read_bmp(std::string_view bytes, int clip_width, int clip_height) {
     if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') throw DecodeError(kBmpInvalid);
     const std::size_t offset = le(bytes, 10, 4, kBmpInvalid);
     if (offset > bytes.size() || offset < 14) throw DecodeError(kBmpInvalid);
-    return decode_dib(bytes.substr(14), bytes.substr(offset), false, clip_width, clip_height,
-                      kBmpInvalid, kBmpTooLarge);
+    return decode_dib(bytes.substr(14, offset - 14), bytes.substr(offset), false, clip_width,
+                      clip_height, kBmpInvalid, kBmpTooLarge);
 }
 
 Picture read_ico(std::string_view bytes, int clip_width, int clip_height) {
@@ -74,8 +74,8 @@ Picture read_ico(std::string_view bytes, int clip_width, int clip_height) {
         throw DecodeError(kIcoInvalid);
     const std::size_t bits = dib_bits_offset(best->data, kIcoInvalid);
     if (bits > best->data.size()) throw DecodeError(kIcoInvalid);
-    return decode_dib(best->data, best->data.substr(bits), true, clip_width, clip_height,
-                      kIcoInvalid, kIcoTooLarge);
+    return decode_dib(best->data.substr(0, bits), best->data.substr(bits), true, clip_width,
+                      clip_height, kIcoInvalid, kIcoTooLarge);
 }
 
 } // namespace media
