@@ -12,19 +12,20 @@ add_library(web_jpeg STATIC IMPORTED)
 set_target_properties(web_jpeg PROPERTIES IMPORTED_LOCATION "${SORANIKA_WEB_DEPS}/lib/libjpeg.a"
                       INTERFACE_INCLUDE_DIRECTORIES "${SORANIKA_WEB_DEPS}/include")
 
-add_subdirectory(src/text)
-add_subdirectory(src/files)
+foreach(module IN ITEMS binary text files)
+    add_subdirectory(src/${module})
+endforeach()
 
 # Pictures: the decoders that have no Qt or desktop library in them, and the browser's own
 # stand-ins for the rest; sounds go to the page's audio.
 add_library(soranika_media STATIC src/media/picture.cpp src/media/jpeg.cpp src/media/dib.cpp
-            src/media/dib_files.cpp             src/media/web/bitmaps.cpp src/media/web/metafiles.cpp)
+            src/media/dib_files.cpp src/media/web/bitmaps.cpp src/media/web/metafiles.cpp)
 target_include_directories(soranika_media PUBLIC "${CMAKE_SOURCE_DIR}/src")
-target_link_libraries(soranika_media PUBLIC soranika_text PRIVATE web_jpeg)
-add_library(soranika_sound STATIC src/media/web/sound.cpp)
+target_link_libraries(soranika_media PUBLIC soranika_text PRIVATE soranika_binary web_jpeg)
+add_library(soranika_sound STATIC src/media/sound_file.cpp src/media/web/sound.cpp)
 target_include_directories(soranika_sound PUBLIC "${CMAKE_SOURCE_DIR}/src")
-target_link_libraries(soranika_sound PUBLIC soranika_text PRIVATE soranika_files)
+target_link_libraries(soranika_sound PUBLIC soranika_text PRIVATE soranika_binary soranika_files)
 
-add_subdirectory(src/toolkit)
-add_subdirectory(src/app)
-add_subdirectory(src/toolkit/web)
+foreach(module IN ITEMS toolkit app questions run toolkit/web)
+    add_subdirectory(src/${module})
+endforeach()

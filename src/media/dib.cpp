@@ -1,25 +1,35 @@
-// Reads every field through bounds-checked little-endian helpers: a field outside the data is
-// damage, reported as the caller's message, never read.
+// Reads every field through the bounds-checked reader: a field outside the data is damage,
+// reported as the caller's message, never read.
 #include "media/dib.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "binary/byte_reader.hpp"
+
 namespace media {
 namespace {
 
 constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3, kAlphaBitfields = 6;
 
+// Random access to little-endian fields, as the headers and pixel rows need it.
 struct Reader {
-    std::string_view bytes;
-    const char* invalid;
+    mutable binary::ByteReader bytes;
     std::uint32_t u(std::size_t at, int n) const {
-        if (at + n > bytes.size()) throw DecodeError(invalid);
-        std::uint32_t v = 0;
-        for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
-        return v;
+        bytes.seek(at);
+        switch (n) {
+        case 1:
+            return bytes.u8();
+        case 2:
+            return bytes.u16();
+        case 3:
+            return bytes.u16() | std::uint32_t{bytes.u8()} << 16;
+        default:
+            return bytes.u32();
+        }
     }
+    std::size_t size() const { return bytes.size(); }
 };
 
 struct Header {
@@ -34,7 +44,7 @@ struct Header {
     int table_entry = 4;                   // bytes per colour-table entry
 };
 
-Header read_header(const Reader& r) {
+Header read_header(const Reader& r, const char* invalid) {
     Header h;
     h.size = r.u(0, 4);
     if (h.size == 12) { // OS/2 core header
@@ -45,7 +55,7 @@ Header read_header(const Reader& r) {
         h.table_entry = 3;
         return h;
     }
-    if (h.size < 40) throw DecodeError(r.invalid);
+    if (h.size < 40) throw DecodeError(invalid);
     h.width = static_cast<std::int32_t>(r.u(4, 4));
     const auto height = static_cast<std::int32_t>(r.u(8, 4));
     h.top_down = height < 0;
@@ -69,8 +79,8 @@ std::vector<std::uint32_t> read_table(const Reader& r, const Header& h) {
     std::size_t count = h.colours != 0 ? h.colours : std::size_t{1} << h.bit_count;
     count = std::min<std::size_t>(count, 256);
     // A table that runs into the pixels is cut where they start, as Windows reads it.
-    if (h.table_at <= r.bytes.size())
-        count = std::min<std::size_t>(count, (r.bytes.size() - h.table_at) / h.table_entry);
+    if (h.table_at <= r.size())
+        count = std::min<std::size_t>(count, (r.size() - h.table_at) / h.table_entry);
     std::vector<std::uint32_t> table(std::size_t{1} << h.bit_count, 0xFF000000);
     for (std::size_t i = 0; i < count && i < table.size(); ++i) {
         const std::size_t at = h.table_at + i * h.table_entry;
@@ -101,7 +111,7 @@ std::uint32_t direct_colour(std::uint32_t v, const Header& h) {
 }
 
 // Colour-table indices of an RLE8 or RLE4 stream; pixels the stream skips keep index 0.
-std::vector<std::uint8_t> expand_rle(std::string_view data, const Header& h, const char* invalid) {
+std::vector<std::uint8_t> expand_rle(const Reader& r, const Header& h, const char* invalid) {
     const bool four = h.compression == kRle4;
     std::vector<std::uint8_t> index(std::size_t(h.width * h.height), 0);
     std::int64_t x = 0, y = 0;
@@ -110,7 +120,6 @@ std::vector<std::uint8_t> expand_rle(std::string_view data, const Header& h, con
         if (x < h.width && y < h.height) index[std::size_t(y * h.width + x)] = std::uint8_t(value);
         ++x;
     };
-    const Reader r{data, invalid};
     for (;;) {
         const unsigned count = r.u(at, 1), code = r.u(at + 1, 1);
         at += 2;
@@ -141,18 +150,19 @@ std::vector<std::uint8_t> expand_rle(std::string_view data, const Header& h, con
 
 } // namespace
 
-std::size_t dib_bits_offset(std::string_view dib, const char* invalid) {
-    const Reader r{dib, invalid};
-    const Header h = read_header(r);
+std::size_t dib_bits_offset(std::string_view dib, const char* invalid) try {
+    const Header h = read_header(Reader{binary::ByteReader(dib, "bitmap")}, invalid);
     std::size_t colours = 0;
     if (h.bit_count <= 8) colours = h.colours != 0 ? h.colours : std::size_t{1} << h.bit_count;
     return h.table_at + colours * h.table_entry;
+} catch (const binary::FormatError&) {
+    throw DecodeError(invalid);
 }
 
 Picture decode_dib(std::string_view dib, std::string_view bits, bool icon, int clip_width,
-                   int clip_height, const char* invalid, const char* too_large) {
-    const Reader r{dib, invalid};
-    Header h = read_header(r);
+                   int clip_height, const char* invalid, const char* too_large) try {
+    const Reader r{binary::ByteReader(dib, "bitmap")};
+    Header h = read_header(r, invalid);
     if (icon) h.height /= 2; // the header counts the XOR image and the AND mask
     const int bpp = h.bit_count;
     const bool rle = h.compression == kRle8 || h.compression == kRle4;
@@ -178,7 +188,8 @@ Picture decode_dib(std::string_view dib, std::string_view bits, bool icon, int c
         if (needed > std::int64_t(bits.size())) throw DecodeError(invalid);
     }
     const std::vector<std::uint8_t> rle_index =
-        rle ? expand_rle(bits, h, invalid) : std::vector<std::uint8_t>{};
+        rle ? expand_rle(Reader{binary::ByteReader(bits, "bitmap")}, h, invalid)
+            : std::vector<std::uint8_t>{};
 
     Picture p;
     p.width = int(h.width);
@@ -186,7 +197,7 @@ Picture decode_dib(std::string_view dib, std::string_view bits, bool icon, int c
     p.stored_width = std::clamp(clip_width, 0, p.width);
     p.stored_height = std::clamp(clip_height, 0, p.height);
     p.pixels.resize(std::size_t(p.stored_width) * p.stored_height);
-    const Reader b{bits, invalid};
+    const Reader b{binary::ByteReader(bits, "bitmap")};
     for (int y = 0; y < p.stored_height; ++y) {
         const std::int64_t row = h.top_down ? y : h.height - 1 - y; // rows as stored
         for (int x = 0; x < p.stored_width; ++x) {
@@ -209,6 +220,8 @@ Picture decode_dib(std::string_view dib, std::string_view bits, bool icon, int c
         }
     }
     return p;
+} catch (const binary::FormatError&) {
+    throw DecodeError(invalid);
 }
 
 } // namespace media

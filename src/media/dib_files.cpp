@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "binary/byte_reader.hpp"
 #include "media/dib.hpp"
 
 namespace media {
@@ -13,11 +14,15 @@ constexpr const char* kBmpTooLarge = "ビットマップ イメージが大き�
 constexpr const char* kIcoInvalid = "アイコン イメージが有効ではありません";
 constexpr const char* kIcoTooLarge = "アイコン イメージが大きすぎます";
 
+// A field of `s` at `at`, n bytes little-endian; outside `s` the file is damaged.
 std::uint32_t le(std::string_view s, std::size_t at, int n, const char* invalid) {
-    if (at + n > s.size()) throw DecodeError(invalid);
-    std::uint32_t v = 0;
-    for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(s[at + i]);
-    return v;
+    try {
+        binary::ByteReader r(s);
+        r.seek(at);
+        return n == 1 ? r.u8() : n == 2 ? r.u16() : r.u32();
+    } catch (const binary::FormatError&) {
+        throw DecodeError(invalid);
+    }
 }
 
 struct Entry {

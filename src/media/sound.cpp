@@ -3,9 +3,9 @@
 // reopens the device and a long sound costs no more memory than its file.
 #include "media/sound.hpp"
 
-#include "files/input_file.hpp"
 #include "files/paths.hpp"
 #include "media/sdl_api.hpp"
+#include "media/sound_file.hpp"
 
 #include <SDL.h>
 
@@ -24,30 +24,8 @@ constexpr Uint8 kDeviceChannels = 2;
 constexpr SDL_AudioFormat kDeviceFormat = AUDIO_S16SYS;
 constexpr Uint16 kDeviceBufferFrames = 1024;
 
-// A WAV file is read whole; the bound keeps a stray multi-gigabyte file from exhausting memory.
-// 256 MiB is over twenty minutes of CD-quality stereo, far more than any drill sound.
-constexpr std::int64_t kMaxFileBytes = std::int64_t{256} << 20;
-
 // How much of the decoded sound the callback hands to the converter at a time.
 constexpr std::size_t kFeedBytes = 16384;
-
-SoundError cannot_open(const std::string& path) {
-    return SoundError("サウンド ファイル " + files::display_path(path) + " を開けません");
-}
-
-SoundError cannot_play(const std::string& path) {
-    return SoundError("サウンド ファイル " + files::display_path(path) + " は再生できません");
-}
-
-// Reads a regular file whole; a FIFO, a folder or a device is refused.
-std::string read_file(const std::string& path) {
-    files::InputFile file(path);
-    if (!file.regular()) throw cannot_open(path);
-    if (file.size() > kMaxFileBytes) throw cannot_play(path);
-    std::optional<std::string> bytes = file.read_all();
-    if (!bytes) throw cannot_open(path);
-    return std::move(*bytes);
-}
 
 // Decoded samples as SDL_LoadWAV returns them, in the file's own format.
 struct Wav {
@@ -75,8 +53,8 @@ std::unique_ptr<Wav> decode(const std::string& path, const std::string& bytes) {
     SDL_RWops* rw = sdl::api()->RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr ||
         sdl::api()->LoadWAV_RW(rw, 1, &wav->audio, &wav->data, &wav->length) == nullptr)
-        throw cannot_play(path);
-    if (wav->audio.freq <= 0 || wav->audio.channels == 0) throw cannot_play(path);
+        throw cannot_play_sound(path);
+    if (wav->audio.freq <= 0 || wav->audio.channels == 0) throw cannot_play_sound(path);
     return wav;
 }
 
@@ -170,7 +148,7 @@ SoundPlayer::~SoundPlayer() = default;
 void SoundPlayer::play(const std::string& native_path) {
     // The old sound stops even when the new one then fails: closing it is the first step.
     stop();
-    const std::string bytes = read_file(native_path);
+    const std::string bytes = read_sound_file(native_path);
     std::unique_ptr<Wav> wav = decode(native_path, bytes);
 
     Impl& d = *m_impl;
@@ -182,7 +160,7 @@ void SoundPlayer::play(const std::string& native_path) {
     SDL_AudioStream* stream =
         sdl::api()->NewAudioStream(wav->audio.format, wav->audio.channels, wav->audio.freq,
                                    kDeviceFormat, kDeviceChannels, kDeviceRate);
-    if (stream == nullptr) throw cannot_play(native_path);
+    if (stream == nullptr) throw cannot_play_sound(native_path);
     sdl::api()->LockAudioDevice(d.device);
     d.release_sound();
     d.wav = std::move(wav);

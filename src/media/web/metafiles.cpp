@@ -3,11 +3,11 @@
 
 namespace media {
 
-Picture decode_wmf(std::string_view, int, int) {
+Picture decode_wmf(std::string_view, int, int, MetafileText) {
     throw DecodeError("この画面ではメタファイル (WMF) の画像はまだ表示できません");
 }
 
-Picture decode_emf(std::string_view, int, int) {
+Picture decode_emf(std::string_view, int, int, MetafileText) {
     throw DecodeError("この画面ではメタファイル (EMF) の画像はまだ表示できません");
 }
 

@@ -2,8 +2,9 @@
 
 #include <unistd.h>
 
+#include "toolkit/web/form_peer.hpp"
 #include "toolkit/web/page_calls.hpp"
-#include "toolkit/web/peers.hpp"
+#include "toolkit/web/timer_peer.hpp"
 
 namespace toolkit::web {
 
@@ -170,26 +171,19 @@ void WebPlatform::selected(int control_id, int index) {
 
 bool WebPlatform::spin_key(int control_id, char32_t key) {
     ControlPeer* peer = control_peer(control_id);
-    if (peer == nullptr || peer->control().kind() != Kind::SpinEdit) return false;
-    return static_cast<SpinEdit&>(peer->control()).user_key(key);
+    return peer != nullptr && peer->key(key);
 }
 
 void WebPlatform::spin_typed(int control_id, const std::string& utf8) {
-    ControlPeer* peer = control_peer(control_id);
-    if (peer != nullptr && peer->control().kind() == Kind::SpinEdit)
-        static_cast<SpinEdit&>(peer->control()).user_type(text::from_utf8(utf8));
+    if (ControlPeer* peer = control_peer(control_id)) peer->typed(utf8);
 }
 
 void WebPlatform::spin_stepped(int control_id, int delta) {
-    ControlPeer* peer = control_peer(control_id);
-    if (peer != nullptr && peer->control().kind() == Kind::SpinEdit)
-        static_cast<SpinEdit&>(peer->control()).user_step(delta);
+    if (ControlPeer* peer = control_peer(control_id)) peer->stepped(delta);
 }
 
 void WebPlatform::spin_left(int control_id) {
-    ControlPeer* peer = control_peer(control_id);
-    if (peer != nullptr && peer->control().kind() == Kind::SpinEdit)
-        static_cast<SpinEdit&>(peer->control()).user_leave();
+    if (ControlPeer* peer = control_peer(control_id)) peer->left();
 }
 
 void WebPlatform::ticked(int timer_id) {
