@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "help/model.hpp"
+#include "help/navigator.hpp"
 
 class QLabel;
 class QListWidget;
@@ -20,12 +21,12 @@ class QTabWidget;
 
 namespace help {
 
-class HelpFile;
 class IndexPanel;
 class TopicView;
 class TopicWindow;
 
-class HelpWindow : public QWidget {
+// Navigation is the navigator's; this window draws what it is told.
+class HelpWindow : public QWidget, private Navigator::View {
     Q_OBJECT
 public:
     explicit HelpWindow(QWidget* parent = nullptr);
@@ -38,7 +39,7 @@ public:
     void quit();
 
     // The topic shown, or -1 when the window shows an error or nothing.
-    int current_topic() const { return m_current; }
+    int current_topic() const { return m_navigator.current(); }
     // Shows a topic of the open file as a jump to it would, remembering the one left.
     void show_topic(int index);
     void go_back();
@@ -51,25 +52,24 @@ public:
     TopicWindow* popup() const { return m_popup.get(); }
 
 private:
+    // Navigator::View
+    void show_file() override;
+    void show_main(int index) override;
+    void show_message(const std::string& text) override;
+    void show_in_window(const std::string& name, int topic) override;
+    void show_popup(int topic) override;
+    void close_popup() override;
+    void close_window(const std::string& name) override;
+    void show_index() override;
+    void show_history() override;
+    void closed() override;
+    void show_note(const std::string& text) override;
+
     void reset();
-    void show_message(const QString& text);
-    void render(int index);
-    void fill_lists();
-    void follow(const Jump& jump, TopicWindow* from);
-    void show_in_window(const std::string& name, int topic);
-    void show_popup(int topic);
-    void run_call(const struct MacroCall& call, TopicWindow* from,
-                  std::vector<std::string>& not_run);
-    bool is_this_file(const std::string& name) const;
-    void set_note(const QString& text);
+    Place place_of(const TopicWindow* window) const;
     void update_buttons();
 
-    std::unique_ptr<HelpFile> m_file;
-    std::string m_file_name; // the file's own name, as macros may name it
-    Topic m_topic;           // the topic shown, for its jumps
-    std::vector<int> m_history;
-    std::vector<int> m_visited;
-    int m_current = -1;
+    Navigator m_navigator{*this};
     QPushButton* m_contents_button;
     QPushButton* m_index_button;
     QPushButton* m_back_button;
