@@ -9,6 +9,8 @@ import { serve } from './serve.mjs';
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const pageDir = process.env.SORANIKA_PAGE || join(root, 'build-web', 'page');
 export const shotDir = join(dirname(pageDir), 'screenshots');
+// The form that opens from a plain folder (file://).
+export const usbDir = process.env.SORANIKA_USB || join(dirname(pageDir), 'usb');
 
 export const browsers = [
   { name: 'chromium', browser: 'chrome', executablePath: '/usr/bin/chromium', args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'] },

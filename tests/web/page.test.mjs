@@ -193,7 +193,7 @@ for (const b of browsers) {
         const files = ['mascot.bmp', 'maru1.bmp', 'batu1.bmp', 'maru1.wav', 'batu1.wav', 'chime.wav']
           .map((n) => file('mine/' + n, FS.readFile('/demo/' + n)));
         files.push(file('mine/sets/my.txt', new TextEncoder().encode(set)));
-        await SoranikaPage.chooseFolder(files);
+        await SoranikaFolders.choose(files);
       }, 'mine\r\nq\r\na\r\nc1\r\nc2\r\nc3\r\n1\r\n\r\n\r\n');
       await page.waitForSelector('[data-form="Form1"].shown');
       assert.equal(await textOf(page, 'Form1', 'Edit1'), 'ここに　もんだいめいが　でます。');

@@ -369,28 +369,14 @@ const SoranikaPage = (() => {
     return started;
   }
 
-  // A folder of the visitor's own: its files are copied into the page's file system and the
-  // program starts afresh there.
-  async function chooseFolder(files) {
-    const status = document.getElementById('status');
-    if (!files.length) return;
-    if (modalCount > 0) { status.textContent = 'ひらいている まどを とじてから えらんでね。'; return; }
-    const root = '/folders/' + Date.now();
-    for (const file of files) {
-      const path = root + '/' + (file.webkitRelativePath || file.name);
-      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-      FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
-    }
-    const first = files[0].webkitRelativePath || '';
-    const top = first.includes('/') ? root + '/' + first.slice(0, first.indexOf('/')) : root;
-    status.textContent = top.slice(root.length + 1) + ' を ひらきました。';
-    start(top);
-  }
-
   function module() {
-    document.getElementById('folder').addEventListener('change', (e) => chooseFolder([...e.target.files]));
+    document.getElementById('folder').addEventListener('change', (e) => SoranikaFolders.choose([...e.target.files]));
     window.addEventListener('resize', fit);
+    // An installed or revisited page starts from the browser's cache, with or without a network.
+    if (/^https?:$/.test(location.protocol) && 'serviceWorker' in navigator)
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('no offline copy: ' + e));
     return {
+      postRun: [SoranikaFolders.offerKept],
       print: (s) => console.log(s),
       printErr: (s) => console.warn(s),
     };
@@ -399,6 +385,6 @@ const SoranikaPage = (() => {
   return {
     module, createForm, showForm, stackForms, createControl, setText, setFlag, setNumber,
     setPicture, startTimer, stopTimer, errorBox, openDialog, playSound, stopSound, beep,
-    programEnded, clear, start, chooseFolder, played, forms, controls,
+    programEnded, clear, start, boxOpen: () => modalCount > 0, played, forms, controls,
   };
 })();

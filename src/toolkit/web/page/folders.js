@@ -1,0 +1,108 @@
+// The visitor's own folders: a folder chosen on the page is copied into the page's file system
+// and becomes the program's start folder; it is kept in the browser's storage (IndexedDB) and
+// offered again on the next visit. A page opened from a plain folder (file://) keeps nothing:
+// there the folder is chosen again.
+'use strict';
+const SoranikaFolders = (() => {
+  const served = () => /^https?:$/.test(location.protocol);
+
+  // One database, one record: the last folder chosen, as its name and its files' paths and bytes.
+  function database() {
+    return new Promise((resolve, reject) => {
+      if (!served() || !('indexedDB' in window)) { reject(new Error('no storage here')); return; }
+      const request = indexedDB.open('soranika', 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('folders');
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+
+  async function transaction(mode, work) {
+    const db = await database();
+    try {
+      return await new Promise((resolve, reject) => {
+        const t = db.transaction('folders', mode);
+        const request = work(t.objectStore('folders'));
+        t.oncomplete = () => resolve(request.result);
+        t.onerror = t.onabort = () => reject(t.error);
+      });
+    } finally {
+      db.close();
+    }
+  }
+
+  // files: [{ path, bytes: Uint8Array }] relative to the folder. Resolves to false when the
+  // browser keeps nothing (no room, private mode, file://); the folder is then used unkept.
+  async function keepFolder(name, files) {
+    try {
+      await transaction('readwrite', (store) => store.put({ name, files, kept: Date.now() }, 'last'));
+      return true;
+    } catch (e) {
+      console.warn('the folder is not kept: ' + e);
+      return false;
+    }
+  }
+
+  async function keptFolder() {
+    try {
+      const folder = await transaction('readonly', (store) => store.get('last'));
+      return folder && Array.isArray(folder.files) && folder.name ? folder : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  async function forgetFolder() {
+    try { await transaction('readwrite', (store) => store.delete('last')); } catch (e) { /* nothing kept */ }
+  }
+
+  // Copies a folder's files ([{ path: 'top/sub/name', bytes }]) into the page's file system and
+  // starts the program afresh in it. Returns the folder's name, or null when a box of the
+  // program is open (its stack waits for it: nothing may start anew under it).
+  function openFolder(files) {
+    if (SoranikaPage.boxOpen()) return null;
+    const root = '/folders/' + Date.now() + '-' + Math.floor(Math.random() * 1e6);
+    for (const file of files) {
+      const path = root + '/' + file.path;
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, file.bytes);
+    }
+    const first = files[0].path;
+    const name = first.includes('/') ? first.slice(0, first.indexOf('/')) : '';
+    if (!SoranikaPage.start(name ? root + '/' + name : root)) return null;
+    return name || 'フォルダ';
+  }
+
+  const say = (text) => { document.getElementById('status').textContent = text; };
+  const closeFirst = 'ひらいている まどを とじてから えらんでね。';
+
+  // A folder of the visitor's own, from the chooser: opened, and kept for the next visit.
+  async function choose(files) {
+    if (!files.length) return;
+    if (SoranikaPage.boxOpen()) { say(closeFirst); return; }
+    const entries = [];
+    for (const file of files)
+      entries.push({ path: file.webkitRelativePath || file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
+    const name = openFolder(entries);
+    if (name === null) { say(closeFirst); return; }
+    say(name + ' を ひらきました。');
+    document.getElementById('kept').hidden = true;
+    await keepFolder(name, entries);
+  }
+
+  // The folder kept from an earlier visit, offered on a button beside the chooser.
+  async function offerKept() {
+    const folder = await keptFolder();
+    if (!folder) return;
+    const button = document.getElementById('kept');
+    button.textContent = `まえの フォルダ「${folder.name}」を ひらく`;
+    button.hidden = false;
+    button.onclick = () => {
+      if (openFolder(folder.files) === null) { say(closeFirst); return; }
+      say(folder.name + ' を ひらきました。');
+      button.hidden = true;
+    };
+  }
+
+  return { choose, offerKept, keptFolder, forgetFolder };
+})();
