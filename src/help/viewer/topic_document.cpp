@@ -1,5 +1,7 @@
 #include "help/viewer/topic_document.hpp"
 
+#include "help/topic_layout.hpp"
+
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -12,9 +14,8 @@ namespace help {
 
 namespace {
 
-// Help files measure in points; the document in pixels of a 96 dpi screen.
 double px(double points) {
-    return points * 96.0 / 72.0;
+    return points_to_pixels(points);
 }
 
 QString from_utf8(const std::string& s) {
@@ -159,60 +160,41 @@ bool fill_document(QTextDocument& document, const Topic& topic, const std::vecto
             document.addResource(QTextDocument::ImageResource,
                                  QUrl(QStringLiteral("pic:%1").arg(i)), image);
     }
-    std::vector<const Paragraph*> shown;
-    for (const Paragraph& p : topic.paragraphs) {
-        // One note stands for damage that runs over several records.
-        bool repeated_damage = !p.damage.empty() && !shown.empty() && !shown.back()->damage.empty();
-        if (p.non_scrolling == non_scrolling && !repeated_damage) shown.push_back(&p);
-    }
+    const std::vector<TopicBlock> blocks = topic_blocks(topic, non_scrolling);
     DocumentWriter writer(topic, fonts);
     QTextCursor c(&document);
     bool first = true;
-    for (std::size_t i = 0; i < shown.size();) {
-        const Paragraph& p = *shown[i];
-        std::size_t end = i + 1;
-        if (p.table >= 0 && static_cast<std::size_t>(p.table) < topic.tables.size()) {
-            while (end < shown.size() && shown[end]->table == p.table) ++end;
-            const Table& table = topic.tables[p.table];
-            int columns = std::max<int>(1, static_cast<int>(table.columns.size()));
-            // A row ends where the columns start again.
-            std::vector<std::vector<std::vector<const Paragraph*>>> rows;
-            int last = 0;
-            for (std::size_t k = i; k < end; ++k) {
-                int column = std::clamp(shown[k]->column, 0, columns - 1);
-                if (rows.empty() || column < last) rows.emplace_back(columns);
-                rows.back()[column].push_back(shown[k]);
-                last = column;
-            }
+    for (const TopicBlock& block : blocks) {
+        if (block.kind == TopicBlock::Kind::Table) {
             if (!first) c.insertBlock();
-            QTextTable* t =
-                c.insertTable(static_cast<int>(rows.size()), columns, table_format(table));
-            for (std::size_t r = 0; r < rows.size(); ++r)
-                for (int col = 0; col < columns; ++col) {
+            QTextTable* t = c.insertTable(static_cast<int>(block.rows.size()), block.columns,
+                                          table_format(*block.table));
+            for (std::size_t r = 0; r < block.rows.size(); ++r)
+                for (int col = 0; col < block.columns; ++col) {
                     QTextCursor cell = t->cellAt(static_cast<int>(r), col).firstCursorPosition();
                     bool cell_first = true;
-                    for (const Paragraph* q : rows[r][col]) writer.paragraph(cell, *q, cell_first);
+                    for (const Paragraph* q : block.rows[r][static_cast<std::size_t>(col)])
+                        writer.paragraph(cell, *q, cell_first);
                 }
             c = document.rootFrame()->lastCursorPosition();
-        } else if (p.border.any()) {
-            while (end < shown.size() && shown[end]->border.any() && shown[end]->table < 0) ++end;
+        } else if (block.kind == TopicBlock::Kind::Frame) {
+            const Border& border = block.paragraphs.front()->border;
             QTextFrameFormat frame;
-            frame.setBorder(std::max(1.0, px(p.border.width)));
-            frame.setBorderStyle(p.border.double_line ? QTextFrameFormat::BorderStyle_Double
-                                                      : QTextFrameFormat::BorderStyle_Solid);
+            frame.setBorder(std::max(1.0, px(border.width)));
+            frame.setBorderStyle(border.double_line ? QTextFrameFormat::BorderStyle_Double
+                                                    : QTextFrameFormat::BorderStyle_Solid);
             frame.setPadding(4);
             frame.setMargin(2);
             c.insertFrame(frame);
             bool frame_first = true;
-            for (std::size_t k = i; k < end; ++k) writer.paragraph(c, *shown[k], frame_first);
+            for (const Paragraph* q : block.paragraphs) writer.paragraph(c, *q, frame_first);
             c = document.rootFrame()->lastCursorPosition();
         } else {
-            writer.paragraph(c, p, first);
+            writer.paragraph(c, *block.paragraphs.front(), first);
         }
         first = false;
-        i = end;
     }
-    return !shown.empty();
+    return !blocks.empty();
 }
 
 QImage picture_image(const Picture& picture) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "help/model.hpp"
+#include "help/topic_layout.hpp"
 
 class QTextDocument;
 
@@ -24,6 +25,6 @@ QImage picture_image(const Picture& picture);
 inline constexpr const char* help_font_family = "IPAPGothic";
 
 // What a damaged spot shows.
-inline const QString damage_text = QStringLiteral("（ここは ファイルが こわれていて よめません）");
+inline const QString damage_text = QString::fromUtf8(damage_note);
 
 } // namespace help
