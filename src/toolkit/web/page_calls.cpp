@@ -1,5 +1,6 @@
 #include "toolkit/web/page_calls.hpp"
 
+#include <cstdio>
 #include <emscripten.h>
 #include <vector>
 
@@ -55,6 +56,23 @@ EM_ASYNC_JS(int, js_open_dialog_wait,
 // clang-format on
 
 namespace toolkit::web::page {
+
+std::string json_string(const std::string& s) {
+    std::string out = "\"";
+    for (const char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+            out += buffer;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
 
 void create_form(int id, const std::string& name, const std::string& caption, Box outer,
                  const std::string& css_color, const std::string& css_font) {

@@ -12,6 +12,9 @@ struct Box {
     int left, top, width, height;
 };
 
+// A JSON string literal of UTF-8 text.
+std::string json_string(const std::string& s);
+
 void create_form(int id, const std::string& name, const std::string& caption, Box outer,
                  const std::string& css_color, const std::string& css_font);
 void show_form(int id, bool visible);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "toolkit/web/form_peer.hpp"
+#include "toolkit/web/help_viewer.hpp"
 #include "toolkit/web/page_calls.hpp"
 #include "toolkit/web/timer_peer.hpp"
 
@@ -10,24 +11,6 @@ namespace toolkit::web {
 
 namespace {
 WebPlatform* g_current = nullptr;
-
-// A JSON string literal of UTF-8 text.
-std::string json_string(const std::string& s) {
-    std::string out = "\"";
-    for (const char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            out += buffer;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
 
 std::string current_folder() {
     char buffer[4096];
@@ -53,6 +36,7 @@ void WebPlatform::detach_all() {
     for (auto& timer : m_timers) timer->detach();
     m_forms.clear();
     m_timers.clear();
+    if (m_help) m_help->quit();
     m_app = nullptr;
     m_quit = false;
     page::clear();
@@ -106,8 +90,8 @@ std::optional<std::string> WebPlatform::open_file_dialog(const OpenDialog& dialo
     std::string filters = "[";
     for (const auto& entry : dialog.filter_entries()) {
         if (filters.size() > 1) filters += ",";
-        filters += "[" + json_string(text::to_utf8(entry.label)) + "," +
-                   json_string(text::to_utf8(entry.pattern)) + "]";
+        filters += "[" + page::json_string(text::to_utf8(entry.label)) + "," +
+                   page::json_string(text::to_utf8(entry.pattern)) + "]";
     }
     filters += "]";
     auto chosen = page::open_dialog_wait(current_folder(), filters, dialog.filter_index,
@@ -123,11 +107,17 @@ std::optional<std::string> WebPlatform::open_file_dialog(const OpenDialog& dialo
     return chosen;
 }
 
-void WebPlatform::help(const std::string&, HelpCommand command) {
-    // The page has no help viewer yet: say so instead of doing nothing. Nothing waits for it.
-    if (command != HelpCommand::Contents || m_app == nullptr) return;
-    page::error_box_no_wait(text::to_utf8(m_app->title()),
-                            "この画面では ヘルプは まだ ひらけません。");
+void WebPlatform::help(const std::string& native_file, HelpCommand command) {
+    if (command == HelpCommand::Quit) {
+        if (m_help) m_help->quit();
+        return;
+    }
+    help_viewer().open(native_file);
+}
+
+HelpViewer& WebPlatform::help_viewer() {
+    if (!m_help) m_help = std::make_unique<HelpViewer>();
+    return *m_help;
 }
 
 void WebPlatform::beep() {

@@ -16,6 +16,7 @@ namespace toolkit::web {
 
 class FormPeer;
 class ControlPeer;
+class HelpViewer;
 class TimerPeer;
 
 class WebPlatform final : public Platform {
@@ -55,6 +56,8 @@ public:
     // The hint to show for a control now, in UTF-8; empty when it shows none.
     std::string hint_of(int control_id) const;
     const Application* app() const { return m_app; }
+    // The help viewer, made on first use.
+    HelpViewer& help_viewer();
 
     // Stacks the page's windows as the model has them.
     void restack();
@@ -70,6 +73,7 @@ private:
     Application* m_app = nullptr;
     std::vector<std::unique_ptr<FormPeer>> m_forms;
     std::vector<std::unique_ptr<TimerPeer>> m_timers;
+    std::unique_ptr<HelpViewer> m_help;
     int m_next_id = 1;
     bool m_waiting = false;
     bool m_quit = false;

@@ -239,6 +239,11 @@ const SoranikaPage = (() => {
   function setPicture(id, pixels, w, h) {
     const c = controls.get(id), cv = c.canvas;
     if (c.kind === 'bitbutton') { cv.width = w; cv.height = h; }
+    paint(cv, pixels, w, h);
+  }
+
+  // 0xAARRGGBB pixels into a canvas, from its top-left corner, on a cleared canvas.
+  function paint(cv, pixels, w, h) {
     const g = cv.getContext('2d');
     g.clearRect(0, 0, cv.width, cv.height);
     if (!w || !h) return;
@@ -386,5 +391,6 @@ const SoranikaPage = (() => {
     module, createForm, showForm, stackForms, createControl, setText, setFlag, setNumber,
     setPicture, startTimer, stopTimer, errorBox, openDialog, playSound, stopSound, beep,
     programEnded, clear, start, boxOpen: () => modalCount > 0, played, forms, controls,
+    el, dragByTitle, withString, paint,
   };
 })();

@@ -1,0 +1,48 @@
+#pragma once
+// The help viewer of the page: the desktop viewer's navigator, drawn as windows of the page
+// (page/help.js). Topics go to the page as HTML (help::topic_html) with their pictures; the
+// page passes clicks on hotspots, buttons and lists back by index. Never modal: nothing waits.
+#include <map>
+#include <string>
+
+#include "help/navigator.hpp"
+
+namespace toolkit::web {
+
+class HelpViewer final : private help::Navigator::View {
+public:
+    // Windows Help's two commands.
+    void open(const std::string& native_path);
+    void quit();
+
+    // Gestures, from the page. place: 0 the main window, 1 the popup, 2 the secondary window
+    // `window`; jump: the index into the jumps of the topic shown there.
+    void jump(int place, const std::string& window, int jump);
+    enum class Button { Contents, Index, Back, Previous, Next };
+    void button(Button which);
+    void topic(int index); // from the topics, index or history list
+
+private:
+    void show_file() override;
+    void show_main(int index) override;
+    void show_message(const std::string& text) override;
+    void show_in_window(const std::string& name, int topic) override;
+    void show_popup(int topic) override;
+    void close_popup() override;
+    void close_window(const std::string& name) override;
+    void show_index() override;
+    void show_history() override;
+    void closed() override;
+    void show_note(const std::string& text) override;
+
+    // Sends a topic to the window at `place`, its regions as HTML and then its pictures.
+    void send(int place, const std::string& window, const std::string& style_json,
+              const help::Topic& topic);
+    void send_buttons();
+
+    help::Navigator m_navigator{*this};
+    std::map<std::string, help::Topic> m_windows; // secondary windows by name, with their topic
+    help::Topic m_popup;
+};
+
+} // namespace toolkit::web
