@@ -38,7 +38,7 @@ for (const b of browsers) {
       assert.equal(await fixedText(page), 'もくじ');
       assert.match(await pageText(page), /もんだいの えらびかた/);
       const topics = await page.$$eval(`${main} .topicList .row`, (r) => r.map((e) => e.textContent));
-      assert.equal(topics.length, 8);
+      assert.equal(topics.length, 9); // the glossary's popups have no title to list
       assert.equal(topics[3], '３たくで やる');
       assert.equal(await enabled(page, 'back'), false);
       await screenshot(page, b, 'help-contents');
