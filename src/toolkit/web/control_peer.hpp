@@ -23,7 +23,7 @@ public:
     void start();
 
     // Gestures; a kind that has no such gesture ignores them. key() says whether the key was
-    // taken (the page then keeps it from the element).
+    // taken (the page then keeps it from the element); typed() brings a box's whole text.
     virtual void clicked() {}
     virtual void selected(int) {}
     virtual bool key(char32_t) { return false; }

@@ -103,7 +103,9 @@ EditPeer::EditPeer(Edit& edit, int id, int form_id, int parent_id)
     : PeerOf(edit, id, form_id, parent_id, "edit") {}
 
 void EditPeer::show(Property property) {
-    if (property == Property::Text) page::set_text(id(), "text", utf8(model().text()));
+    if (property != Property::Text) return;
+    // What code page 932 lacks stands as "?" in the text: the box shows what was typed.
+    page::set_text(id(), "text", model().exact().empty() ? utf8(model().text()) : model().exact());
 }
 
 MemoPeer::MemoPeer(Memo& memo, int id, int form_id, int parent_id)
@@ -132,6 +134,13 @@ ListBoxPeer::ListBoxPeer(ListBox& list, int id, int form_id, int parent_id)
 
 void ListBoxPeer::show(Property property) {
     if (property == Property::Items) page::set_text(id(), "items", joined(model().items()));
+    if (property == Property::Items || property == Property::ItemIndex)
+        page::set_number(id(), "itemIndex", model().item_index());
+}
+
+void ListBoxPeer::selected(int index) {
+    model().user_select(index);
+    page::set_number(id(), "itemIndex", model().item_index()); // the model may keep its row
 }
 
 RadioGroupPeer::RadioGroupPeer(RadioGroup& group, int id, int form_id, int parent_id)

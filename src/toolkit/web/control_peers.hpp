@@ -56,6 +56,7 @@ private:
 class EditPeer final : public PeerOf<Edit> {
 public:
     EditPeer(Edit& edit, int id, int form_id, int parent_id);
+    void typed(const std::string& utf8) override { model().user_type_unicode(utf8); }
 
 private:
     void show(Property property) override;
@@ -89,6 +90,7 @@ private:
 class ListBoxPeer final : public PeerOf<ListBox> {
 public:
     ListBoxPeer(ListBox& list, int id, int form_id, int parent_id);
+    void selected(int index) override;
 
 private:
     void show(Property property) override;

@@ -31,8 +31,8 @@ EMSCRIPTEN_KEEPALIVE int soranika_spin_key(int control_id, int key) {
     return p != nullptr && p->spin_key(control_id, static_cast<char32_t>(key)) ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE void soranika_spin_type(int control_id, const char* utf8) {
-    if (WebPlatform* p = WebPlatform::current()) p->spin_typed(control_id, utf8);
+EMSCRIPTEN_KEEPALIVE void soranika_type(int control_id, const char* utf8) {
+    if (WebPlatform* p = WebPlatform::current()) p->typed(control_id, utf8);
 }
 
 EMSCRIPTEN_KEEPALIVE void soranika_spin_step(int control_id, int delta) {

@@ -164,7 +164,7 @@ bool WebPlatform::spin_key(int control_id, char32_t key) {
     return peer != nullptr && peer->key(key);
 }
 
-void WebPlatform::spin_typed(int control_id, const std::string& utf8) {
+void WebPlatform::typed(int control_id, const std::string& utf8) {
     if (ControlPeer* peer = control_peer(control_id)) peer->typed(utf8);
 }
 

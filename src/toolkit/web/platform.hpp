@@ -49,7 +49,7 @@ public:
     void clicked(int control_id);
     void selected(int control_id, int index);
     bool spin_key(int control_id, char32_t key);
-    void spin_typed(int control_id, const std::string& utf8);
+    void typed(int control_id, const std::string& utf8);
     void spin_stepped(int control_id, int delta);
     void spin_left(int control_id);
     void ticked(int timer_id);

@@ -112,7 +112,12 @@ const SoranikaPage = (() => {
       d.addEventListener('keydown', (e) => { if (e.key === ' ') { e.preventDefault(); call('soranika_click', c.id); } });
       return d;
     },
-    edit: () => { const i = el('input', 'edit'); i.type = 'text'; return i; },
+    edit: (c) => {
+      const i = el('input', 'edit');
+      i.type = 'text';
+      i.addEventListener('input', () => withString(i.value, (p) => call('soranika_type', c.id, p)));
+      return i;
+    },
     memo: (c) => {
       const t = el('textarea', 'memo');
       t.addEventListener('click', () => call('soranika_click', c.id));
@@ -147,7 +152,7 @@ const SoranikaPage = (() => {
           e.preventDefault();
         }
       });
-      input.addEventListener('input', () => withString(input.value, (p) => call('soranika_spin_type', c.id, p)));
+      input.addEventListener('input', () => withString(input.value, (p) => call('soranika_type', c.id, p)));
       input.addEventListener('blur', (e) => {
         const to = e.relatedTarget && e.relatedTarget.closest('.window');
         if (to && to === d.closest('.window')) call('soranika_spin_leave', c.id);
@@ -189,14 +194,20 @@ const SoranikaPage = (() => {
       return;
     }
     if (property === 'text') {
-      if (c.kind === 'spinedit') c.input.value = value; else e.value = value;
+      const box = c.kind === 'spinedit' ? c.input : e;
+      if (box.value !== value) box.value = value; // the user's own typing keeps its cursor
       return;
     }
     if (property === 'items') {
       c.items = value === '' ? [] : value.split('\n');
       if (c.kind === 'listbox') {
         e.textContent = '';
-        for (const item of c.items) { const r = el('div', '', e); r.setAttribute('role', 'option'); r.textContent = item; }
+        c.items.forEach((item, i) => {
+          const r = el('div', '', e);
+          r.setAttribute('role', 'option');
+          r.textContent = item;
+          r.addEventListener('click', () => call('soranika_select', id, i));
+        });
       } else {
         for (const r of e.querySelectorAll('.radio')) r.remove();
         c.items.forEach((item, i) => {
@@ -233,6 +244,10 @@ const SoranikaPage = (() => {
     } else if (property === 'itemIndex') {
       c.itemIndex = value;
       c.el.querySelectorAll('.radio input').forEach((r, i) => { r.checked = i === value; });
+      c.el.querySelectorAll('[role=option]').forEach((r, i) => {
+        r.classList.toggle('selected', i === value);
+        r.setAttribute('aria-selected', String(i === value));
+      });
     }
   }
 
