@@ -22,7 +22,8 @@ enum Consistency {
     kCount
 };
 
-// The messages an error box may show, as the documents give them ("%s" filled in).
+// The messages an error box may show, each as the step that raises it words it (its
+// variable parts matched by anything).
 const std::vector<std::regex>& known_messages() {
     static const std::vector<std::regex> patterns = [] {
         std::vector<std::regex> out;
@@ -81,12 +82,15 @@ const std::vector<Checker::Rule>& Checker::rules() {
                          "checked (CheckBox1Click)"},
         {"current-in-range", "with a set loaded, CurrentNo names one of its questions"},
         {"timer-only-when-asked",
-         "Timer1 runs only while a question waits for its answer: every "
-         "step that enables it clears CountdownHeld first, every step that "
-         "sets CountdownHeld stops it (the countdown table)"},
+         "Timer1 runs only while CountdownHeld is false, so never before the first load nor "
+         "after a reveal, a right choice or the end of a run until a step starts a new count: "
+         "the load, the presentations and CheckBox1Click clear it before they enable the timer, "
+         "Button7Click and FormActivate enable it only while it is false, and RevealAnswer, "
+         "FinishQuiz, a right choice and the run-out stop the timer as they set it"},
         {"one-box", "one failure gives one error box; a failed run-out is reported once"},
-        {"box-text", "an error box has the title as caption and shows a message the documents "
-                     "give, with the '.' rule applied"},
+        {"box-text", "an error box has the program's title as caption and shows one of the "
+                     "program's messages (known_messages), with a '.' added unless it ends "
+                     "in one of the characters up to '.' (Application::show_error)"},
         {"button6-look", "Button6 has no caption and its hint off, or えをだす with its hint on"},
         {"flags-stay", "hiding, closing and showing viewers never changes a viewer flag"},
         {"hidden-viewer", "a viewer's hide button and close box hide it"},

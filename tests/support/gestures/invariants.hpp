@@ -1,5 +1,8 @@
 #pragma once
 // What must hold after every gesture of a run, each rule with the place that promises it.
+// Two more hold in the fuzz build without a check here: no crash, leak or undefined step
+// (AddressSanitizer and UBSan, which end the run), and no question row read outside
+// 1..QuestionCount (QuestionSet::field stops the run when built with SORANIKA_CHECKED_ROWS).
 // Rules about the run's consistency are checked as "a gesture that ends without an error keeps
 // them": a failing step leaves exactly the earlier steps done, so after an error box the state
 // may be half-changed until a later gesture puts it right.
