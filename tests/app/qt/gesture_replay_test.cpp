@@ -27,6 +27,7 @@
 #include "screen.hpp"
 #include "toolkit/qt/convert.hpp"
 #include "toolkit/qt/platform.hpp"
+#include "toolkit/qt/widgets.hpp"
 #include "world.hpp"
 #include "x11_focus.hpp"
 
@@ -173,6 +174,18 @@ void compare_content(const toolkit::Control& c, QWidget* w, std::vector<std::str
         for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
         shown = rows.join(QLatin1Char('\n'));
         break;
+    }
+    case Kind::PictureBox: {
+        // The picture itself, pixel for pixel, where a text would not tell two apart.
+        const auto& picture = static_cast<const toolkit::PictureBox&>(c).picture();
+        const QImage expected = picture ? toolkit::qt::qimage(*picture) : QImage();
+        const QImage& drawn = static_cast<toolkit::qt::PictureWidget*>(w)->image();
+        if (drawn != expected)
+            out.push_back(c.name() + ": picture " + std::to_string(drawn.width()) + "x" +
+                          std::to_string(drawn.height()) + " instead of " +
+                          std::to_string(expected.width()) + "x" +
+                          std::to_string(expected.height()));
+        return;
     }
     case Kind::RadioGroup: {
         model = QString::number(static_cast<const toolkit::RadioGroup&>(c).item_index());
