@@ -53,7 +53,7 @@ bool begin_run_handler(Program& p) {
 } // namespace
 
 bool PastTheLastQuestion(const Program& p) {
-    return p.run.Phase == RunPhase::Asking && p.run.CurrentNo > p.quiz.QuestionCount;
+    return p.run.Phase != RunPhase::Answered && p.run.CurrentNo > p.quiz.QuestionCount;
 }
 
 void BlueAnswerBox(Program& p) {

@@ -26,12 +26,14 @@ void FinishQuiz(Program& p);
 // After an answer that is not the last: the next-question line, Answered, "つぎをやる", held.
 void AwaitNextQuestion(Program& p);
 // A right choice whose picture or sound failed on the last question leaves CurrentNo past the
-// loaded questions while the run is still asking: that run has ended, only FinishQuiz is left.
+// loaded questions while the run is still asking, or still finished when the click came after
+// the run's end: that run has ended, only FinishQuiz is left.
 bool PastTheLastQuestion(const Program& p);
 // The blue of the answer box that the run's handlers begin with.
 void BlueAnswerBox(Program& p);
 // A right choice whose picture or sound failed on the last question leaves CurrentNo past the
-// loaded questions while the run is still asking: that run has ended, only FinishQuiz is left.
+// loaded questions while the run is still asking, or still finished when the click came after
+// the run's end: that run has ended, only FinishQuiz is left.
 bool PastTheLastQuestion(const Program& p);
 void Button5Click(Program& p);
 void Button2Click(Program& p);

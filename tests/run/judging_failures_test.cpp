@@ -156,6 +156,36 @@ TEST_P(PastTheEndTest, TheNextRightClickOrRevealEndsTheRun) {
     EXPECT_EQ(errors().size(), 1u);
 }
 
+// A right click after the run's end shows the last answer again; when its picture fails, that
+// too leaves CurrentNo past the loaded questions, and what follows only ends the run again.
+class PastTheEndAfterTheEndTest : public JudgingFailureTest,
+                                  public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PastTheEndAfterTheEndTest, TheNextClickOrTheBoxEndsTheRunOnTheLastQuestion) {
+    start_with({"1", "1"});
+    play("XN1");
+    ASSERT_EQ(p().run.Phase, RunPhase::Finished);
+    remove_media("maru1.bmp");
+    play("1");
+    ASSERT_EQ(errors().size(), 1u);
+    ASSERT_EQ(p().run.CurrentNo, 3);
+
+    play(GetParam());
+    EXPECT_EQ(errors().size(), 1u);
+    EXPECT_EQ(p().run.CurrentNo, 2);
+    EXPECT_EQ(p().run.Phase, RunPhase::Finished);
+    if (std::string(GetParam()) == "XX") // the box back on shows the last question's choices
+        EXPECT_EQ(choices(), choices_of(2));
+    else
+        EXPECT_THAT(memo2(), ElementsAre("こたえ2", kRight, kAllCorrectEnd));
+}
+
+INSTANTIATE_TEST_SUITE_P(ClickOrBox, PastTheEndAfterTheEndTest, ::testing::Values("1", "XX"),
+                         [](const auto& info) {
+                             return std::string(info.param[0] == '1' ? "RightClick"
+                                                                     : "BoxOffAndOn");
+                         });
+
 // Switching the mode off and on again works on the last question, as after any run's end.
 TEST_F(JudgingFailureTest, TheBoxAfterARunPastItsEndWorksOnTheLastQuestion) {
     start_with({"1", "2"});
