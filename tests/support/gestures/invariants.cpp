@@ -76,8 +76,11 @@ const std::vector<Checker::Rule>& Checker::rules() {
         {"edit3-number",
          "Edit3 shows the question on screen: S1 of every presentation; the reveal "
          "and a right choice move CurrentNo on without S1; FinishQuiz sets it back"},
-        {"button1-caption", "Button1 reads せいかいを見る while Asking, つぎをやる while Answered, "
-                            "はじめからやる when Finished (S9, AwaitNextQuestion, FinishQuiz)"},
+        {"button1-caption",
+         "Button1 reads せいかいを見る while Asking, つぎをやる while Answered, "
+         "はじめからやる when Finished, or せいかいを見る once CheckBox1 has shown "
+         "the last question's choices after the end (S9, AwaitNextQuestion, "
+         "FinishQuiz, PresentForCheckBox1)"},
         {"mode-and-box", "with a set loaded, three-choice mode is on exactly while CheckBox1 is "
                          "checked (CheckBox1Click)"},
         {"current-in-range", "with a set loaded, CurrentNo names one of its questions"},
@@ -123,9 +126,12 @@ std::vector<bool> Checker::consistency() const {
     }
     const text::Sjis& caption = f.Button1.caption();
     const auto& t = m_p.texts;
-    holds[Button1Caption] = run.Phase == RunPhase::Asking     ? caption == t.see_answer
-                            : run.Phase == RunPhase::Answered ? caption == t.next
-                                                              : caption == t.start_again;
+    // Checking the box after the run's end shows the last question's choices under せいかいを見る
+    // while the run stays finished, so that Button1 still starts again from question 1.
+    holds[Button1Caption] = run.Phase == RunPhase::Asking ? caption == t.see_answer
+                            : run.Phase == RunPhase::Answered
+                                ? caption == t.next
+                                : caption == t.start_again || caption == t.see_answer;
     holds[TimerOnlyWhenAsked] = !f.Timer1.enabled() || !m_p.countdown.CountdownHeld;
     return holds;
 }
