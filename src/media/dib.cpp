@@ -99,8 +99,9 @@ std::uint32_t channel(std::uint32_t pixel, std::uint32_t mask) {
     // As Windows and Qt widen a short field: multiplied up, not stretched to 255; a long one
     // keeps its top eight bits.
     if (max < 255) return value * (256 / (max + 1));
+    // A field of all 32 bits counts 32: a shift by 32 would be no shift at all on most machines.
     int bits = 0;
-    while (max >> bits) ++bits;
+    while (bits < 32 && max >> bits) ++bits;
     return value >> (bits - 8);
 }
 

@@ -80,6 +80,40 @@ TEST(BitmapsWithoutImageLibrary, DrawTheProgramsOwnPicturesAsTheDesktopDoes) {
     compare_all(files);
 }
 
+// A 1 x 1 32-bit bitmap with colour fields (BI_BITFIELDS) red, green and blue, holding `pixel`.
+std::string bitfields_bmp(std::uint32_t red, std::uint32_t green, std::uint32_t blue,
+                          std::uint32_t pixel) {
+    std::string b;
+    const auto u16 = [&b](std::uint32_t v) { b += char(v & 255), b += char(v >> 8 & 255); };
+    const auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+    b += "BM";
+    u32(14 + 40 + 12 + 4), u32(0), u32(14 + 40 + 12); // file size, reserved, pixels' offset
+    u32(40), u32(1), u32(1), u16(1), u16(32), u32(3); // header: 1 x 1, 32 bits, bit fields
+    u32(4), u32(0), u32(0), u32(0), u32(0);           // image size, resolution, colours
+    u32(red), u32(green), u32(blue), u32(pixel);
+    return b;
+}
+
+// Colour fields of every width scale to 0..255; a field of all 32 bits once made the decoder
+// loop for ever.
+TEST(BitmapsWithoutImageLibrary, ScaleColourFieldsOfEveryWidth) {
+    struct Case {
+        std::uint32_t red, green, blue, pixel, argb;
+    };
+    const Case cases[] = {
+        {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00123456, 0xFF123456}, // eight bits each
+        {0x7C00, 0x03E0, 0x001F, 0x7FFF, 0xFFF8F8F8},                 // five bits, widened
+        {0xFFFFFFFF, 0, 0, 0xAB000000, 0xFFAB0000},                   // one field of 32 bits
+        {0xFFFF0000, 0x0000FFFF, 0, 0x1234ABCD, 0xFF12AB00},          // sixteen bits each
+    };
+    for (const Case& c : cases) {
+        const media::Picture p =
+            media::read_bmp(bitfields_bmp(c.red, c.green, c.blue, c.pixel), 10, 10);
+        ASSERT_EQ(p.pixels.size(), 1u);
+        EXPECT_EQ(p.pixels[0], c.argb) << std::hex << c.red << " " << c.pixel;
+    }
+}
+
 // The well-formed bitmaps of the sample files.
 TEST(BitmapsWithoutImageLibrary, DrawGoodRealBitmapsAsTheDesktopDoes) {
     const fs::path testdata(SORANIKA_TESTDATA_DIR);
