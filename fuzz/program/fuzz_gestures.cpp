@@ -26,6 +26,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_home = std::filesystem::current_path();
     g_root = std::filesystem::temp_directory_path() /
              ("soranika-gestures-" + std::to_string(::getpid()));
+    // libFuzzer may end the process in the middle of a run (a time limit, a crash's report):
+    // the run's folder goes with it.
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(g_root, ignored);
+    });
     return 0;
 }
 
