@@ -1,10 +1,11 @@
 // BMP and ICO files on the image-library-free bitmap decoder. The icon entry is chosen as the
-// desktop reader chooses it: the one nearest 32 x 32, the larger on a tie, then the deepest.
+// desktop reader chooses it (icon_choice.hpp).
 #include <cstdlib>
 #include <vector>
 
 #include "binary/byte_reader.hpp"
 #include "media/dib.hpp"
+#include "media/icon_choice.hpp"
 
 namespace media {
 namespace {
@@ -64,17 +65,7 @@ Picture read_ico(std::string_view bytes, int clip_width, int clip_height) {
         entries.push_back(e);
     }
     if (entries.empty()) throw DecodeError(kIcoInvalid);
-    const auto distance = [](const Entry& e) {
-        return std::abs(e.width - 32) + std::abs(e.height - 32);
-    };
-    const Entry* best = &entries.front();
-    for (const Entry& e : entries) {
-        const int d = distance(e), best_d = distance(*best);
-        const int area = e.width * e.height, best_area = best->width * best->height;
-        if (d < best_d || (d == best_d && area > best_area) ||
-            (d == best_d && area == best_area && e.bit_count > best->bit_count))
-            best = &e;
-    }
+    const Entry* best = &choose_icon_entry(entries);
     if (best->data.substr(0, 4) == "\x89PNG") // PNG entries come with the desktop's reader later
         throw DecodeError(kIcoInvalid);
     const std::size_t bits = dib_bits_offset(best->data, kIcoInvalid);

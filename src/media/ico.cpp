@@ -1,6 +1,5 @@
 // Windows icons and cursors. Of the images in the file, the one Windows would use for its
-// standard 32 x 32 icon is shown, at its own size: the entry nearest 32 x 32 (the larger one
-// on a tie), and among those the deepest colour. It does not scale the image.
+// standard 32 x 32 icon is shown (icon_choice.hpp), at its own size: it does not scale the image.
 //
 // Qt's icon reader draws the chosen bitmap entry with its AND mask; PNG entries are read as
 // PNG. Entries are checked against the file first, since Qt takes a declared size on trust.
@@ -11,6 +10,7 @@
 #include "binary/byte_reader.hpp"
 #include "media/bmp_qimage.hpp"
 #include "media/decoders.hpp"
+#include "media/icon_choice.hpp"
 
 namespace media {
 namespace {
@@ -20,7 +20,6 @@ constexpr const char* kTooLarge = "アイコン イメージが大きすぎま�
 
 constexpr std::size_t kDirectorySize = 6;
 constexpr std::size_t kEntrySize = 16;
-constexpr int kWantedSize = 32;
 
 struct Entry {
     int index = 0;
@@ -77,21 +76,6 @@ std::vector<Entry> read_directory(std::string_view bytes) {
     return entries;
 }
 
-const Entry& choose(const std::vector<Entry>& entries) {
-    const auto distance = [](const Entry& e) {
-        return std::abs(e.width - kWantedSize) + std::abs(e.height - kWantedSize);
-    };
-    const Entry* best = &entries.front();
-    for (const Entry& e : entries) {
-        const int d = distance(e), best_d = distance(*best);
-        const int area = e.width * e.height, best_area = best->width * best->height;
-        if (d < best_d || (d == best_d && area > best_area) ||
-            (d == best_d && area == best_area && e.bit_count > best->bit_count))
-            best = &e;
-    }
-    return *best;
-}
-
 // The bitmap's colour table, XOR image and AND mask must all lie inside the file.
 // The header's fields were checked to lie inside when the entry was listed.
 void check_bitmap(const Entry& entry) {
@@ -117,7 +101,7 @@ void check_bitmap(const Entry& entry) {
 
 Picture decode_ico(std::string_view bytes, int clip_width, int clip_height) {
     const std::vector<Entry> entries = read_directory(bytes);
-    const Entry& entry = choose(entries);
+    const Entry& entry = choose_icon_entry(entries);
     QImage image;
     if (entry.png) {
         image = bmp_qimage::read(entry.data, "png");
