@@ -99,7 +99,9 @@ const std::vector<Checker::Rule>& Checker::rules() {
         {"hidden-viewer", "a viewer's hide button and close box hide it"},
         {"button6-shows",
          "Button6 shows every flagged viewer, the last one shown in front and active"},
-        {"active-visible", "the active window is one on screen"},
+        {"active-visible", "the active window is one on screen, unless it was hidden behind an "
+                           "error box or the file dialog: it keeps the focus until the child "
+                           "clicks another window, and no activation handler runs"},
     };
     return list;
 }
@@ -145,6 +147,10 @@ void Checker::end() {
     const std::size_t shown = m_screen.error_boxes() - frame.boxes_at_start;
     check_boxes(frame, shown);
     const bool failed = shown > 0;
+    // A gesture inside a box that hid the box's owner: the owner keeps the focus when the box
+    // closes, hidden, until the child clicks another window.
+    const toolkit::Form* owner = m_p.app.modal_owner();
+    if (m_p.app.modal() && owner != nullptr && !owner->visible()) m_hidden_owner = owner;
     if (m_frames.size() == 1 && !m_p.app.terminated()) {
         check_always(frame);
         check_viewers(frame, failed);
@@ -194,7 +200,8 @@ void Checker::check_always(const Frame&) {
     const bool shows_again = b6.caption() == m_p.texts.show_again && b6.show_hint();
     if (!bare && !shows_again) fail("button6-look", "'" + text::to_utf8(b6.caption()) + "'");
     const toolkit::Form* active = m_p.app.active_form();
-    if (active != nullptr && !active->visible()) fail("active-visible", active->name());
+    if (active != nullptr && !active->visible() && active != m_hidden_owner)
+        fail("active-visible", active->name());
 }
 
 void Checker::check_viewers(const Frame& frame, bool failed) {

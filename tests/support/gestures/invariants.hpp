@@ -59,6 +59,7 @@ private:
     Screen& m_screen;
     Fail m_fail;
     std::vector<Frame> m_frames;
+    const toolkit::Form* m_hidden_owner = nullptr; // hidden behind a box while it was open
 };
 
 } // namespace gestures
