@@ -27,6 +27,7 @@
 #include "screen.hpp"
 #include "toolkit/qt/convert.hpp"
 #include "toolkit/qt/platform.hpp"
+#include "toolkit/qt/spin_edit.hpp"
 #include "toolkit/qt/widgets.hpp"
 #include "world.hpp"
 #include "x11_focus.hpp"
@@ -62,8 +63,8 @@ public:
     }
 };
 
-// Presses go to the widgets, where the backend's own routing activates their window first. The
-// seconds box's typing goes to its model entry points, as its line edit's slots do.
+// Presses, keys and focus moves go to the widgets, where the backend's own routing activates
+// their window first and reports to the model.
 class QtScreen final : public gestures::Screen {
 public:
     explicit QtScreen(ScriptedPlatform& platform) : m_platform(platform) {}
@@ -82,19 +83,35 @@ public:
         const auto radios = m_platform.widget_of(group)->findChildren<QRadioButton*>();
         if (index < radios.size()) press_and_release(radios[index], radios[index]->rect().center());
     }
+    // The seconds box: keys into its line edit with the caret at the end, a paste over its
+    // whole text, its arrow buttons, and the focus moved on to the window's button.
     void key(toolkit::SpinEdit& spin, char32_t key) override {
-        activate(spin.form());
-        gestures::type_key(spin, key);
+        QLineEdit* edit = focus_line(spin);
+        if (key == 8)
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else if (key == '\r')
+            QTest::keyClick(edit, Qt::Key_Return);
+        else
+            QTest::keyClick(edit, static_cast<char>(key));
     }
     void paste(toolkit::SpinEdit& spin, const text::Sjis& text) override {
-        activate(spin.form());
-        spin.user_type(text);
+        QLineEdit* edit = focus_line(spin);
+        edit->selectAll();
+        edit->insert(qstring(text));
     }
     void step(toolkit::SpinEdit& spin, int delta) override {
-        activate(spin.form());
-        spin.user_step(delta);
+        auto* box = static_cast<toolkit::qt::SpinEditWidget*>(m_platform.widget_of(spin));
+        QWidget* arrow = delta > 0 ? static_cast<QWidget*>(box->up_button()) : box->down_button();
+        press_and_release(arrow, arrow->rect().center());
     }
-    void leave(toolkit::SpinEdit& spin) override { spin.user_leave(); }
+    void leave(toolkit::SpinEdit& spin) override {
+        focus_line(spin);
+        for (toolkit::Control* other : spin.form().controls())
+            if (other->kind() == toolkit::Kind::Button) {
+                m_platform.widget_of(*other)->setFocus(Qt::TabFocusReason);
+                return;
+            }
+    }
     void tick(toolkit::Timer& timer) override { timer.elapse(); }
     void answer_dialog(std::optional<std::string> path, std::function<void()> while_open) override {
         m_platform.dialogs.emplace_back(std::move(path), std::move(while_open));
@@ -109,6 +126,15 @@ public:
     text::Sjis error_box_text(std::size_t i) const override { return m_platform.boxes[i].text; }
 
 private:
+    // A press into the seconds box's window, then the focus in its line at the end of the text.
+    QLineEdit* focus_line(toolkit::SpinEdit& spin) {
+        activate(spin.form());
+        auto* box = static_cast<toolkit::qt::SpinEditWidget*>(m_platform.widget_of(spin));
+        QLineEdit* edit = box->line_edit();
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->end(false);
+        return edit;
+    }
     void click(toolkit::Control& control) {
         QWidget* widget = m_platform.widget_of(control);
         ASSERT_NE(widget, nullptr) << control.name();
@@ -187,6 +213,10 @@ void compare_content(const toolkit::Control& c, QWidget* w, std::vector<std::str
                           std::to_string(expected.height()));
         return;
     }
+    case Kind::SpinEdit:
+        model = qstring(static_cast<const toolkit::SpinEdit&>(c).text());
+        shown = static_cast<toolkit::qt::SpinEditWidget*>(w)->line_edit()->text();
+        break;
     case Kind::RadioGroup: {
         model = QString::number(static_cast<const toolkit::RadioGroup&>(c).item_index());
         const auto radios = w->findChildren<QRadioButton*>();

@@ -188,17 +188,4 @@ void DriverScreen::key(toolkit::SpinEdit& spin, char32_t key) {
     m_driver.type(spin, edited);
 }
 
-void type_key(toolkit::SpinEdit& spin, char32_t key) {
-    if (!spin.user_key(key)) return;
-    text::Sjis edited = spin.text();
-    if (key == 8) {
-        if (!edited.empty()) edited.pop_back();
-    } else if (key >= 32) {
-        edited += static_cast<char>(key);
-    } else {
-        return;
-    }
-    spin.user_type(edited);
-}
-
 } // namespace gestures

@@ -36,9 +36,6 @@ public:
     virtual text::Sjis error_box_text(std::size_t index) const = 0;
 };
 
-// A key into a spin edit's line: an accepted key edits its text as a line edit would.
-void type_key(toolkit::SpinEdit& spin, char32_t key);
-
 // The headless screen: the driver's gestures, which activate the window a press goes into.
 class DriverScreen final : public Screen {
 public:
