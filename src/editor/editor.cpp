@@ -161,6 +161,7 @@ void Editor::save_to(const std::string& native_path) {
     path = saved;
     conversions.clear();
     refresh();
+    if (on_saved) on_saved(path);
 }
 
 // Everything the window shows comes from the document, so every handler ends here.

@@ -2,6 +2,7 @@
 // The editor program: its window, the set being edited and the file it came from, and the
 // handlers that keep the window, the set and the findings in step. A test creates one on the
 // headless driver; the real program creates one on Qt.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ public:
     // platform keeps the editor running when the child's window is closed.
     std::unique_ptr<toolkit::Platform> trial_platform;
     std::unique_ptr<app::Program> trial;
+    // Told of every completed save, with the file's native path: the page hands the file on.
+    std::function<void(const std::string& native_path)> on_saved;
 
     void open(const std::string& native_path); // raises toolkit::Error
     void save_to(const std::string& native_path);

@@ -21,6 +21,7 @@ using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 
 std::string bytes_of(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -192,13 +193,20 @@ TEST_F(EditingSession, OpeningAConvertedSetSaysWhatChangedAndAFailedSaveSaysWhy)
     EXPECT_EQ(U(ef().TitleEdit.text()), "べつ");
     e().open(path);
 
-    // A folder in the way of the file: the save fails with a message, the set stays unsaved.
+    // A folder in the way of the file: the save fails with a message, the set stays unsaved,
+    // and nobody is told of a saved file (the page would offer it as a download).
+    std::vector<std::string> told;
+    e().on_saved = [&told](const std::string& saved) { told.push_back(saved); };
     fs::create_directories(sets_dir() / "dir.txt");
     driver.answer_dialog((sets_dir() / "dir.txt").string());
     ef().SaveAsButton.user_click();
     EXPECT_THAT(errors().back(),
                 HasSubstr("保存できませんでした（おなじ名前のフォルダーがあります）"));
     EXPECT_THAT(U(ef().FileLabel.caption()), HasSubstr("utf8.txt ＊"));
+    EXPECT_THAT(told, IsEmpty());
+    driver.answer_dialog((sets_dir() / "fixed.txt").string());
+    ef().SaveAsButton.user_click();
+    EXPECT_THAT(told, ElementsAre((sets_dir() / "fixed.txt").string()));
 }
 
 // `soranika-editor SET.TXT` from the set's folder: the attachments are looked for there.
@@ -246,6 +254,8 @@ TEST_F(EditingSession, TextThatCodePage932CannotHoldIsFoundAndSavedOnlyWhenAsked
     const std::string before = bytes_of(path);
     e().open(path);
     e().app.start();
+    std::vector<std::string> told;
+    e().on_saved = [&told](const std::string& saved) { told.push_back(saved); };
     driver.type_unicode(ef().TitleEdit, "かんじ😀");
     driver.type_unicode(ef().QuestionEdit, "𠮷野家の 😀？");
     EXPECT_THAT(findings(),
@@ -266,8 +276,10 @@ TEST_F(EditingSession, TextThatCodePage932CannotHoldIsFoundAndSavedOnlyWhenAsked
     ef().SaveButton.user_click();
     EXPECT_THAT(errors().back(), HasSubstr("もんだい 1・1 の「U+20BB7 U+1F600」などは"));
     EXPECT_EQ(bytes_of(path), before);
+    EXPECT_THAT(told, IsEmpty());
     ef().SaveButton.user_click();
     EXPECT_EQ(errors().size(), 2u);
+    EXPECT_THAT(told, ElementsAre(path));
     Question saved;
     saved.question = "?野家の ?？";
     EXPECT_EQ(bytes_of(path), bytes_of(write_set("expected.txt", "かんじ", {saved, Question{}})));
