@@ -68,10 +68,11 @@ EMSCRIPTEN_KEEPALIVE const char* soranika_hint(int control_id) {
     static std::string answer;
     answer.clear();
     const WebPlatform* p = WebPlatform::current();
-    if (p == nullptr || p->app() == nullptr) return "";
+    const toolkit::Application* app = p != nullptr ? p->app_of(control_id) : nullptr;
+    if (app == nullptr) return "";
     const std::string hint = p->hint_of(control_id);
     if (hint.empty()) return "";
-    const auto& settings = p->app()->hints();
+    const auto& settings = app->hints();
     char color[8];
     std::snprintf(color, sizeof color, "#%02x%02x%02x", settings.color.r, settings.color.g,
                   settings.color.b);

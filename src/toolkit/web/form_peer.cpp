@@ -47,7 +47,8 @@ void FormPeer::update(Property property) {
         break;
     case Property::Active:
     case Property::Front:
-        if (WebPlatform* platform = WebPlatform::current()) platform->restack();
+        // A window coming forward brings its application's windows in front of the others'.
+        if (WebPlatform* platform = WebPlatform::current()) platform->restack(&m_form.app());
         break;
     case Property::Caption:
         page::set_text(-m_id, "caption", text::to_utf8(m_form.caption()));

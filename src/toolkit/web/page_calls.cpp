@@ -41,6 +41,11 @@ EM_JS(void, js_program_ended, (), { SoranikaPage.programEnded(); });
 EM_JS(void, js_clear, (), { SoranikaPage.clear(); });
 EM_ASYNC_JS(void, js_error_box_wait, (const char* caption, const char* text),
             { await SoranikaPage.errorBox(UTF8ToString(caption), UTF8ToString(text)); });
+EM_ASYNC_JS(int, js_ask_wait, (const char* caption, const char* text, const char* buttons),
+            {
+                return await SoranikaPage.ask(UTF8ToString(caption), UTF8ToString(text),
+                                              JSON.parse(UTF8ToString(buttons)));
+            });
 // Writes the chosen path into `out` (room bytes); returns its length, or -1 when cancelled.
 EM_ASYNC_JS(int, js_open_dialog_wait,
             (const char* folder, const char* filters, int index, int must_exist, char* out,
@@ -133,6 +138,10 @@ std::optional<std::string> open_dialog_wait(const std::string& folder,
                                            must_exist, out.data(), int(out.size()));
     if (length < 0) return std::nullopt;
     return std::string(out.data(), std::size_t(length));
+}
+
+int ask_wait(const std::string& caption, const std::string& text, const std::string& buttons_json) {
+    return js_ask_wait(caption.c_str(), text.c_str(), buttons_json.c_str());
 }
 
 void beep() {

@@ -40,6 +40,8 @@ void error_box_no_wait(const std::string& caption, const std::string& text);
 std::optional<std::string> open_dialog_wait(const std::string& folder,
                                             const std::string& filters_json, int filter_index,
                                             bool must_exist);
+// A question box with buttons (a JSON array of labels): the index of the one pressed.
+int ask_wait(const std::string& caption, const std::string& text, const std::string& buttons_json);
 
 void beep();
 // The main window has closed: the page says so and offers to start again.

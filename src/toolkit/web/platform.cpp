@@ -37,13 +37,14 @@ void WebPlatform::detach_all() {
     m_forms.clear();
     m_timers.clear();
     if (m_help) m_help->quit();
-    m_app = nullptr;
+    m_apps.clear();
+    may_close = nullptr;
     m_quit = false;
     page::clear();
 }
 
 void WebPlatform::attach(Form& form) {
-    m_app = &form.app();
+    raise(form.app());
     for (const auto& peer : m_forms)
         if (&peer->form() == &form) return;
     const int id = m_next_id++;
@@ -51,20 +52,32 @@ void WebPlatform::attach(Form& form) {
 }
 
 void WebPlatform::attach(Timer& timer) {
-    m_app = &timer.form().app();
     m_timers.push_back(std::make_unique<TimerPeer>(timer, m_next_id++));
 }
 
-void WebPlatform::restack() {
-    if (m_app == nullptr) return;
-    std::string ids;
-    for (const Form* form : m_app->z_order()) {
+bool WebPlatform::raise(Application& app) {
+    if (!m_apps.empty() && m_apps.back() == &app) return false;
+    std::erase(m_apps, &app);
+    m_apps.push_back(&app);
+    return true;
+}
+
+void WebPlatform::restack(Application* raised) {
+    if (raised != nullptr) raise(*raised);
+    const auto id_of = [this](const Form* form) {
         for (const auto& peer : m_forms)
-            if (&peer->form() == form) ids += (ids.empty() ? "" : ",") + std::to_string(peer->id());
-    }
+            if (&peer->form() == form) return peer->id();
+        return 0;
+    };
+    std::string ids;
+    for (const Application* app : m_apps)
+        for (const Form* form : app->z_order())
+            if (const int id = id_of(form)) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+    // The page shows one active window: that of the front-most application that has one.
     int active = 0;
-    for (const auto& peer : m_forms)
-        if (&peer->form() == m_app->active_form()) active = peer->id();
+    for (auto app = m_apps.rbegin(); app != m_apps.rend() && active == 0; ++app)
+        if (const Form* form = (*app)->active_form(); form != nullptr && form->visible())
+            active = id_of(form);
     page::stack_forms(ids, active);
 }
 
@@ -83,6 +96,17 @@ void WebPlatform::show_error_box(const Sjis& caption, const Sjis& text) {
     }
     page::error_box_wait(text::to_utf8(caption), text::to_utf8(text));
     m_waiting = false;
+}
+
+int WebPlatform::ask(const std::string& caption, const std::string& text,
+                     const std::vector<std::string>& buttons) {
+    if (!begin_wait()) return -1;
+    std::string labels = "[";
+    for (const auto& label : buttons)
+        labels += (labels.size() > 1 ? "," : "") + page::json_string(label);
+    const int answer = page::ask_wait(caption, text, labels + "]");
+    m_waiting = false;
+    return answer;
 }
 
 std::optional<std::string> WebPlatform::open_file_dialog(const OpenDialog& dialog) {
@@ -143,12 +167,21 @@ ControlPeer* WebPlatform::control_peer(int id) const {
 
 void WebPlatform::pressed(int form_id) {
     FormPeer* peer = form_peer(form_id);
-    if (peer != nullptr && m_app != nullptr && m_app->active_form() != &peer->form())
-        peer->form().user_activate();
+    if (peer == nullptr) return;
+    Form& form = peer->form();
+    // A press into another application's window brings that application forward first; its
+    // own activation is its model's business, as ever.
+    const bool raised = raise(form.app());
+    if (form.app().active_form() != &form) form.user_activate();
+    if (raised) restack();
 }
 
 void WebPlatform::close_requested(int form_id) {
-    if (FormPeer* peer = form_peer(form_id)) peer->form().user_close();
+    FormPeer* peer = form_peer(form_id);
+    if (peer == nullptr) return;
+    Form& form = peer->form();
+    if (may_close && !may_close(form)) return;
+    form.user_close();
 }
 
 void WebPlatform::clicked(int control_id) {
@@ -182,6 +215,11 @@ void WebPlatform::ticked(int timer_id) {
             peer->timer().elapse();
             return;
         }
+}
+
+const Application* WebPlatform::app_of(int control_id) const {
+    const ControlPeer* peer = control_peer(control_id);
+    return peer != nullptr ? &peer->control().app() : nullptr;
 }
 
 std::string WebPlatform::hint_of(int control_id) const {

@@ -2,7 +2,11 @@
 // The page backend of the toolkit: it mirrors the model's forms and controls into HTML elements
 // of the page, runs the timers on the page's monotonic clock, shows the error box and the file
 // dialog as modal boxes of the page, and routes presses, clicks and ticks to the same entry
-// points the Qt backend and the test driver call. It decides nothing the model decides.
+// points the Qt backend and the test driver call. It decides nothing the model decides. More
+// than one application may have windows on the page at once (the editor and the program it
+// tries a question in): each keeps its own z-order and active form, and the one the visitor
+// used last lies in front, as separate programs do on a desktop.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +46,13 @@ public:
     bool quit_requested() const { return m_quit; }
     // True while a box is open and the program's stack waits for it.
     bool waiting() const { return m_waiting; }
+    // A question box with the given buttons (UTF-8), as a program asks it before its window
+    // closes: the index of the button pressed, or -1 when no box could be shown (one is open).
+    int ask(const std::string& caption, const std::string& text,
+            const std::vector<std::string>& buttons);
+    // Asked before a form closes by its close box; false keeps it open. A program sets it to
+    // ask about unsaved work, as its desktop version does on the window's close event.
+    std::function<bool(Form&)> may_close;
 
     // Entry points for the page's events, by the ids the elements were made with.
     void pressed(int form_id);
@@ -55,12 +66,14 @@ public:
     void ticked(int timer_id);
     // The hint to show for a control now, in UTF-8; empty when it shows none.
     std::string hint_of(int control_id) const;
-    const Application* app() const { return m_app; }
+    // The application a control belongs to (its hint settings); nullptr for an unknown id.
+    const Application* app_of(int control_id) const;
     // The help viewer, made on first use.
     HelpViewer& help_viewer();
 
-    // Stacks the page's windows as the model has them.
-    void restack();
+    // Stacks the page's windows as the models have them; `raised` (when given) goes in front
+    // of the other applications' windows.
+    void restack(Application* raised = nullptr);
     // Forgets every peer: the program object that owned the model is going away.
     void detach_all();
 
@@ -69,8 +82,10 @@ private:
     ControlPeer* control_peer(int id) const;
     // The page can keep one wait going at a time: a wait asked for inside another is not made.
     bool begin_wait();
+    // Puts the application's windows in front of the others'; false when they were already.
+    bool raise(Application& app);
 
-    Application* m_app = nullptr;
+    std::vector<Application*> m_apps; // back to front
     std::vector<std::unique_ptr<FormPeer>> m_forms;
     std::vector<std::unique_ptr<TimerPeer>> m_timers;
     std::unique_ptr<HelpViewer> m_help;

@@ -1,5 +1,6 @@
 // The program's file-open dialog on the page's file system, as the desktop dialog behaves: the
-// folder's sub-folders, its files matching the chosen filter without regard to case, a name box.
+// folder's sub-folders, its files matching the chosen filter without regard to case, a name box;
+// and the question box a program asks before its window closes.
 'use strict';
 const SoranikaDialog = (() => {
   // "*.TXT;*.DOC" as a test of a name; "*.*" takes names without a dot too, as on Windows.
@@ -89,5 +90,25 @@ const SoranikaDialog = (() => {
       name.focus();
     });
   }
-  return { open, matcher };
+  // A question as the desktop's message box asks it, with its buttons in a row: resolves to the
+  // index of the button pressed; Escape is the last button (the one that cancels).
+  function ask(el, modal, caption, text, labels) {
+    return new Promise((resolve) => {
+      const m = modal('question', caption);
+      const body = el('div', 'body', m.box);
+      el('div', 'icon', body).textContent = '?';
+      el('div', 'text', body).textContent = text;
+      const row = el('div', 'buttons', m.box);
+      const done = (i) => { m.close(); resolve(i); };
+      labels.forEach((label, i) => {
+        const b = el('button', '', row);
+        b.textContent = label;
+        b.addEventListener('click', () => done(i));
+      });
+      m.box.addEventListener('keydown', (e) => { if (e.key === 'Escape') { e.preventDefault(); done(labels.length - 1); } });
+      if (row.firstChild) row.firstChild.focus();
+    });
+  }
+
+  return { open, ask, matcher };
 })();

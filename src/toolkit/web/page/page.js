@@ -344,6 +344,8 @@ const SoranikaPage = (() => {
     return SoranikaDialog.open(el, modal, folder, filters, index, mustExist);
   }
 
+  const ask = (caption, text, labels) => SoranikaDialog.ask(el, modal, caption, text, labels);
+
   function playSound(name, bytes, ms) {
     stopSound();
     played.push({ name, at: performance.now(), ms });
@@ -404,7 +406,7 @@ const SoranikaPage = (() => {
 
   return {
     module, createForm, showForm, stackForms, createControl, setText, setFlag, setNumber,
-    setPicture, startTimer, stopTimer, errorBox, openDialog, playSound, stopSound, beep,
+    setPicture, startTimer, stopTimer, errorBox, openDialog, ask, playSound, stopSound, beep,
     programEnded, clear, start, boxOpen: () => modalCount > 0, played, forms, controls,
     el, dragByTitle, withString, paint,
   };
