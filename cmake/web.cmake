@@ -26,6 +26,6 @@ add_library(soranika_sound STATIC src/media/sound_file.cpp src/media/web/sound.c
 target_include_directories(soranika_sound PUBLIC "${CMAKE_SOURCE_DIR}/src")
 target_link_libraries(soranika_sound PUBLIC soranika_text PRIVATE soranika_binary soranika_files)
 
-foreach(module IN ITEMS help toolkit app questions run toolkit/web)
+foreach(module IN ITEMS help toolkit app questions run check editor toolkit/web)
     add_subdirectory(src/${module})
 endforeach()

@@ -1,10 +1,13 @@
-// The browser program's entry: the page backend and the program object, started in the page's
-// start folder (the bundled demo folder, or a folder the visitor chose and the page copied in).
+// The browser program's entry: the page backend and either the program object or the
+// question-set editor, started in the page's start folder (the bundled demo folder, or a folder
+// the visitor chose and the page copied in). The page's bar switches between the two.
 #include <emscripten.h>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 #include "app/program.hpp"
+#include "editor/web/page_editor.hpp"
 #include "toolkit/web/platform.hpp"
 
 namespace {
@@ -14,13 +17,22 @@ toolkit::web::WebPlatform& platform() {
     return instance;
 }
 
+std::string g_folder = "/demo";
 std::unique_ptr<app::Program> g_program;
+std::unique_ptr<editor::Editor> g_editor;
 
-void start_in(const char* folder) {
-    // The old program's windows go first: its peers let go of the model before it is freed.
+void start_in(const std::string& folder, bool editing) {
+    // The old windows go first: their peers let go of the model before it is freed.
     platform().detach_all();
     g_program.reset();
-    (void)::chdir(folder);
+    g_editor.reset();
+    g_folder = folder;
+    (void)::chdir(folder.c_str());
+    editor::web::announce(editing);
+    if (editing) {
+        g_editor = editor::web::start(platform());
+        return;
+    }
     g_program = std::make_unique<app::Program>(platform());
     g_program->app.start();
 }
@@ -29,17 +41,31 @@ void start_in(const char* folder) {
 
 extern "C" {
 
-// Starts the program afresh in another folder of the page's file system. Refused (0) while a
-// box is open, since the program's stack is waiting for it.
+// Starts afresh in another folder of the page's file system, the program or the editor as
+// now. Refused (0) while a box is open, since the stack is waiting for it, and while the
+// editor holds unsaved edits.
 EMSCRIPTEN_KEEPALIVE int soranika_start(const char* folder) {
-    if (platform().waiting()) return 0;
-    start_in(folder);
+    if (platform().waiting() || (g_editor && editor::web::unsaved(*g_editor))) return 0;
+    start_in(folder, g_editor != nullptr);
     return 1;
+}
+
+// Puts the editor (1) or the program (0) on the page, in the same folder. Leaving the editor
+// over unsaved edits asks first, and may stay.
+EMSCRIPTEN_KEEPALIVE void soranika_switch(int editing) {
+    if (platform().waiting() || (g_editor != nullptr) == (editing != 0)) return;
+    if (g_editor && !editor::web::may_leave(*g_editor, platform())) return;
+    start_in(g_folder, editing != 0);
+}
+
+// Whether leaving the page now would lose edits (the page asks the browser to confirm).
+EMSCRIPTEN_KEEPALIVE int soranika_unsaved() {
+    return g_editor && editor::web::unsaved(*g_editor) ? 1 : 0;
 }
 
 } // extern "C"
 
 int main() {
-    start_in("/demo");
+    start_in("/demo", editor::web::asked_for());
     return 0; // the page's events drive the program from now on
 }

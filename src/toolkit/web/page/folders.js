@@ -1,10 +1,12 @@
 // The visitor's own folders: a folder chosen on the page is copied into the page's file system
 // and becomes the program's start folder; it is kept in the browser's storage (IndexedDB) and
-// offered again on the next visit. A page opened from a plain folder (file://) keeps nothing:
-// there the folder is chosen again.
+// offered again on the next visit, and kept again as the editor saves into it. A page opened
+// from a plain folder (file://) keeps nothing: there the folder is chosen again.
 'use strict';
 const SoranikaFolders = (() => {
   const served = () => /^https?:$/.test(location.protocol);
+  // The visitor's folder in use: where the page copied it, its name, and whether it is kept.
+  let current = null;
 
   // One database, one record: the last folder chosen, as its name and its files' paths and bytes.
   function database() {
@@ -70,24 +72,47 @@ const SoranikaFolders = (() => {
     const first = files[0].path;
     const name = first.includes('/') ? first.slice(0, first.indexOf('/')) : '';
     if (!SoranikaPage.start(name ? root + '/' + name : root)) return null;
-    return name || 'フォルダ';
+    current = { root, name: name || 'フォルダ', kept: false };
+    return current.name;
+  }
+
+  // Every file under a folder of the page's file system, as paths relative to it.
+  function filesUnder(root, sub = '') {
+    const out = [];
+    for (const n of FS.readdir(root + sub)) {
+      if (n === '.' || n === '..') continue;
+      const path = sub + '/' + n;
+      if (FS.isDir(FS.stat(root + path).mode)) out.push(...filesUnder(root, path));
+      else out.push({ path: path.slice(1), bytes: FS.readFile(root + path) });
+    }
+    return out;
+  }
+
+  // The kept copy becomes the folder as the page has it now (after the editor saved into it).
+  async function keepAgain() {
+    if (!current || !current.kept) return;
+    await keepFolder(current.name, filesUnder(current.root));
   }
 
   const say = (text) => { document.getElementById('status').textContent = text; };
   const closeFirst = 'ひらいている まどを とじてから えらんでね。';
+  const saveFirst = 'ほぞんしていない へんこうが あります。ほぞんしてから えらんでね。';
+  // Why another folder cannot be opened now, or nothing when it can.
+  const notNow = () => (SoranikaPage.boxOpen() ? closeFirst : SoranikaEditor.unsaved() ? saveFirst : '');
 
   // A folder of the visitor's own, from the chooser: opened, and kept for the next visit.
   async function choose(files) {
     if (!files.length) return;
-    if (SoranikaPage.boxOpen()) { say(closeFirst); return; }
+    if (notNow()) { say(notNow()); return; }
     const entries = [];
     for (const file of files)
       entries.push({ path: file.webkitRelativePath || file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
     const name = openFolder(entries);
-    if (name === null) { say(closeFirst); return; }
+    if (name === null) { say(notNow() || closeFirst); return; }
     say(name + ' を ひらきました。');
     document.getElementById('kept').hidden = true;
-    await keepFolder(name, entries);
+    const opened = current;
+    opened.kept = await keepFolder(name, entries);
   }
 
   // The folder kept from an earlier visit, offered on a button beside the chooser.
@@ -98,11 +123,12 @@ const SoranikaFolders = (() => {
     button.textContent = `まえの フォルダ「${folder.name}」を ひらく`;
     button.hidden = false;
     button.onclick = () => {
-      if (openFolder(folder.files) === null) { say(closeFirst); return; }
+      if (notNow() || openFolder(folder.files) === null) { say(notNow() || closeFirst); return; }
+      current.kept = true;
       say(folder.name + ' を ひらきました。');
       button.hidden = true;
     };
   }
 
-  return { choose, offerKept, keptFolder, forgetFolder };
+  return { choose, offerKept, keptFolder, forgetFolder, keepAgain };
 })();

@@ -394,6 +394,7 @@ const SoranikaPage = (() => {
   function module() {
     document.getElementById('folder').addEventListener('change', (e) => SoranikaFolders.choose([...e.target.files]));
     window.addEventListener('resize', fit);
+    SoranikaEditor.setUp();
     // An installed or revisited page starts from the browser's cache, with or without a network.
     if (/^https?:$/.test(location.protocol) && 'serviceWorker' in navigator)
       navigator.serviceWorker.register('sw.js').catch((e) => console.warn('no offline copy: ' + e));

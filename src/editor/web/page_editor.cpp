@@ -1,0 +1,60 @@
+#include "editor/web/page_editor.hpp"
+
+#include <emscripten.h>
+#include <filesystem>
+
+#include "editor/edit_form.hpp"
+
+// The page's side is in page/editor.js (the global SoranikaEditor).
+// clang-format off
+EM_JS(int, js_asked_for_editor, (), { return SoranikaEditor.askedFor() ? 1 : 0; });
+EM_JS(void, js_announce, (int editing), { SoranikaEditor.modeChanged(!!editing); });
+EM_JS(void, js_saved, (const char* path), { SoranikaEditor.saved(UTF8ToString(path)); });
+// clang-format on
+
+namespace editor::web {
+
+namespace {
+constexpr const char* kDemoFolder = "/demo/";
+}
+
+bool asked_for() {
+    return js_asked_for_editor() != 0;
+}
+
+void announce(bool editing) {
+    js_announce(editing);
+}
+
+std::unique_ptr<Editor> start(toolkit::web::WebPlatform& platform) {
+    auto e = std::make_unique<Editor>(platform);
+    if (!std::filesystem::exists(e->media_folder + "mascot.bmp")) e->media_folder = kDemoFolder;
+    e->on_saved = [](const std::string& path) { js_saved(path.c_str()); };
+    Editor& editor = *e;
+    platform.may_close = [&editor, &platform](toolkit::Form& form) {
+        return &form != editor.form.get() || may_leave(editor, platform);
+    };
+    e->app.start();
+    return e;
+}
+
+bool unsaved(const Editor& e) {
+    return !e.app.terminated() && e.document.modified();
+}
+
+bool may_leave(Editor& e, toolkit::web::WebPlatform& platform) {
+    if (!unsaved(e)) return true;
+    enum { Save, Discard, Cancel };
+    int answer = -1;
+    e.app.run_modal([&] {
+        answer = platform.ask(text::to_utf8(e.app.title()),
+                              "ほぞんしていない へんこうが あります。ほぞんしますか？",
+                              {"ほぞんする", "ほぞんしない", "キャンセル"});
+    });
+    if (answer == Discard) return true;
+    if (answer == Save) e.form->SaveButton.user_click();
+    // Going on only when the edits are safe in the page's file system.
+    return !e.document.modified();
+}
+
+} // namespace editor::web

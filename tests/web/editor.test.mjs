@@ -1,0 +1,264 @@
+// The question-set editor in the real page, in each installed browser: a demo set opened from
+// the page's folder, edited and saved, its download checked byte for byte and then played by
+// the program in the page; the warning before text that code page 932 cannot hold; the question
+// before unsaved edits are left; a question tried beside the editor. Screenshots go to
+// build-web/screenshots.
+import assert from 'node:assert/strict';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import {
+  browsers, click, loadByDialog, missing, screenshot, sel, sleep, start, textOf, usbDir,
+} from './helpers.mjs';
+
+const demo = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'demo');
+const editorWindow = '[data-form="EditForm"].shown';
+const CRLF = Buffer.from('\r\n');
+
+// A file's lines as bytes, split at CR LF only (a lone LF stays inside its line).
+function linesOf(bytes) {
+  const lines = [];
+  let from = 0;
+  for (let at = bytes.indexOf(CRLF); at >= 0; at = bytes.indexOf(CRLF, from)) {
+    lines.push(bytes.subarray(from, at));
+    from = at + 2;
+  }
+  lines.push(bytes.subarray(from));
+  return lines;
+}
+const sjis = (bytes) => new TextDecoder('shift_jis').decode(bytes);
+
+// Types into an edit box as an input method does: the whole text at once, one input event.
+function fill(page, form, name, text) {
+  return page.$eval(sel(form, name), (e, t) => {
+    e.value = t;
+    e.dispatchEvent(new Event('input'));
+  }, text);
+}
+
+// The one file the browser has finished downloading into `folder`.
+async function downloaded(folder) {
+  for (let i = 0; i < 200; i++) {
+    const done = readdirSync(folder).filter((n) => !/\.(part|crdownload)$/.test(n));
+    const partial = readdirSync(folder).length !== done.length;
+    if (done.length && !partial) {
+      assert.equal(done.length, 1, done.join(', '));
+      return { name: done[0], bytes: readFileSync(join(folder, done[0])) };
+    }
+    await sleep(50);
+  }
+  throw new Error('nothing was downloaded');
+}
+
+async function openSet(page, name) {
+  await click(page, 'EditForm', 'OpenButton');
+  await page.waitForSelector('.dialog');
+  await page.click(`.dialog .file[data-name="${name}"]`);
+  await page.click('.dialog .buttons button');
+  await page.waitForFunction(() => !document.querySelector('.dialog'));
+}
+
+const fsBytes = (page, path) => page.evaluate((p) => [...FS.readFile(p)], path).then((a) => Buffer.from(a));
+const status = (page) => page.$eval('#status', (e) => e.textContent);
+const boxText = (page) => page.$eval('.box .text', (e) => e.textContent);
+
+for (const b of browsers) {
+  const why = missing(b);
+  describe(`${b.name} editor`, { skip: why || false }, () => {
+    let session;
+    before(async () => { session = await start(b); });
+    after(async () => { await session?.browser.close(); session?.server.close(); });
+
+    // A page of its own browser context, whose downloads go into a fresh folder.
+    async function openEditor(address = session.url + '?editor') {
+      const folder = mkdtempSync(join(tmpdir(), 'soranika-downloads-'));
+      const context = await session.browser.createBrowserContext({
+        downloadBehavior: { policy: 'allow', downloadPath: folder },
+      });
+      const page = await context.newPage();
+      await page.setViewport({ width: 1024, height: 768 });
+      page.errors = [];
+      page.on('pageerror', (e) => page.errors.push(e.message));
+      await page.goto(address);
+      await page.waitForSelector(editorWindow, { timeout: 30000 });
+      page.downloads = folder;
+      page.done = async () => { await context.close(); rmSync(folder, { recursive: true, force: true }); };
+      return page;
+    }
+
+    it('opens a demo set, saves an edit as Shift-JIS with CR LF for download, and the program plays it', async () => {
+      const page = await openEditor();
+      assert.equal(await page.$eval('#editor', (e) => e.textContent), 'ソラニカに もどる');
+      const rows = await (async () => {
+        await click(page, 'EditForm', 'OpenButton');
+        await page.waitForSelector('.dialog');
+        const names = await page.$$eval('.dialog .file', (r) => r.map((e) => e.dataset.name));
+        await page.click('.dialog .buttons button:last-child');
+        return names;
+      })();
+      for (const name of ['ichinen.txt', 'KANJI1.TXT']) assert.ok(rows.includes(name), name);
+      await openSet(page, 'ichinen.txt');
+      assert.equal(await textOf(page, 'EditForm', 'TitleEdit'), '1ねんせいの おさらい');
+      assert.equal(await textOf(page, 'EditForm', 'QuestionEdit'), '「あ」のつぎの ひらがなは どれかな？');
+      await screenshot(page, b, 'editor');
+
+      const changed = 'あいうの つぎは どれかな？';
+      await fill(page, 'EditForm', 'QuestionEdit', changed);
+      assert.match(await textOf(page, 'EditForm', 'FileLabel'), /ichinen\.txt ＊/);
+      assert.equal(await page.evaluate(() => SoranikaEditor.unsaved()), true);
+      await click(page, 'EditForm', 'SaveButton');
+      const file = await downloaded(page.downloads);
+
+      // The demo file as it was, but for the changed question: Shift-JIS, CR LF line ends.
+      assert.equal(file.name, 'ichinen.txt');
+      const original = linesOf(readFileSync(join(demo, 'ichinen.txt')));
+      const saved = linesOf(file.bytes);
+      assert.equal(saved.length, original.length);
+      assert.ok(!saved.some((line) => line.includes(0x0a)), 'a lone LF');
+      assert.deepEqual(saved[1].subarray(0, 2), Buffer.from([0x82, 0xa0])); // あ in code page 932
+      assert.equal(sjis(saved[1]), changed);
+      saved.forEach((line, i) => { if (i !== 1) assert.deepEqual(line, original[i], `line ${i + 1}`); });
+      // The page's own copy is the same file, with the old one kept beside it.
+      assert.deepEqual(await fsBytes(page, '/demo/ichinen.txt'), file.bytes);
+      assert.deepEqual(await fsBytes(page, '/demo/ichinen.txt.bak'), readFileSync(join(demo, 'ichinen.txt')));
+      assert.doesNotMatch(await textOf(page, 'EditForm', 'FileLabel'), /＊/);
+      assert.match(await status(page), /ichinen\.txt を ほぞんしました/);
+
+      // The program in the page plays the set as saved.
+      await page.click('#editor');
+      await page.waitForSelector('[data-form="Form1"].shown');
+      assert.equal(await page.$$eval('[data-form="EditForm"]', (e) => e.length), 0);
+      assert.equal(await page.$eval('#editor', (e) => e.textContent), 'もんだいづくり');
+      assert.equal(await page.evaluate(() => location.search), '');
+      await loadByDialog(page, 'ichinen.txt');
+      assert.equal(await textOf(page, 'Form1', 'Memo1'), changed);
+      assert.deepEqual(page.errors, []);
+      await page.done();
+    });
+
+    it('warns before saving what code page 932 cannot hold, and saves it as "?" on a second press', async () => {
+      const page = await openEditor();
+      await openSet(page, 'ichinen.txt');
+      await fill(page, 'EditForm', 'QuestionEdit', '𠮷野家の 😀？');
+      const findings = await page.$$eval(`${sel('EditForm', 'Findings')} [role=option]`, (r) => r.map((e) => e.textContent).join(''));
+      assert.match(findings, /U\+20BB7 U\+1F600/);
+      await click(page, 'EditForm', 'SaveButton');
+      await page.waitForSelector('.box.error');
+      assert.match(await boxText(page), /もういちど「ほぞん」を おしてください/);
+      await page.click('.box.error .buttons button');
+      assert.deepEqual(readdirSync(page.downloads), []);
+      assert.deepEqual(await fsBytes(page, '/demo/ichinen.txt'), readFileSync(join(demo, 'ichinen.txt')));
+      // The box still shows what was typed.
+      assert.equal(await textOf(page, 'EditForm', 'QuestionEdit'), '𠮷野家の 😀？');
+
+      await click(page, 'EditForm', 'SaveButton');
+      const file = await downloaded(page.downloads);
+      assert.equal(sjis(linesOf(file.bytes)[1]), '?野家の ?？');
+      assert.deepEqual(page.errors, []);
+      await page.done();
+    });
+
+    it('asks before unsaved edits are left, and the page asks the browser too', async () => {
+      const page = await openEditor();
+      await openSet(page, 'KANJI1.TXT');
+      await fill(page, 'EditForm', 'AnswerEdit', 'かわった こたえ');
+
+      // To the program: cancelled, the edits stay; discarded, the program comes.
+      const labels = async () => {
+        await page.waitForSelector('.box.question');
+        return page.$$eval('.box.question .buttons button', (r) => r.map((e) => e.textContent));
+      };
+      await page.click('#editor');
+      assert.deepEqual(await labels(), ['ほぞんする', 'ほぞんしない', 'キャンセル']);
+      assert.equal(await boxText(page), 'ほぞんしていない へんこうが あります。ほぞんしますか？');
+      await page.click('.box.question .buttons button:nth-child(3)');
+      await page.waitForFunction(() => !document.querySelector('.box'));
+      assert.equal(await textOf(page, 'EditForm', 'AnswerEdit'), 'かわった こたえ');
+      // Another folder cannot come over the edits either.
+      await page.evaluate(() => SoranikaFolders.choose([new File(['x'], 'x.txt')]));
+      assert.match(await status(page), /ほぞんしていない へんこうが あります/);
+      assert.equal(await page.$$eval(editorWindow, (e) => e.length), 1);
+
+      // Leaving the page: the browser's own question.
+      const asked = new Promise((resolve) => page.once('dialog', async (d) => { resolve(d.type()); await d.dismiss(); }));
+      await page.reload().catch(() => {});
+      assert.equal(await asked, 'beforeunload');
+      await page.waitForSelector(editorWindow);
+
+      // The window's close box asks as well; saving lets it close.
+      await page.click('[data-form="EditForm"] .title button');
+      await labels();
+      await page.click('.box.question .buttons button:nth-child(1)');
+      const file = await downloaded(page.downloads);
+      assert.equal(file.name, 'KANJI1.TXT');
+      await page.waitForSelector('.ended');
+      assert.equal(await page.evaluate(() => SoranikaEditor.unsaved()), false);
+      assert.deepEqual(page.errors, []);
+      await page.done();
+    });
+
+    it('saves into the visitor\'s chosen folder and the browser keeps the saved set for the next visit', async () => {
+      const page = await openEditor();
+      const set = 'mine\r\nq1\r\na1\r\nc1\r\nc2\r\nc3\r\n1\r\n\r\n\r\n';
+      await page.evaluate(async (text) => {
+        await SoranikaFolders.forgetFolder();
+        await SoranikaFolders.choose([new File([text], 'MINE.TXT')]);
+      }, set);
+      await page.waitForSelector(editorWindow);
+      await openSet(page, 'MINE.TXT');
+      await fill(page, 'EditForm', 'AnswerEdit', 'a2');
+      await click(page, 'EditForm', 'SaveButton');
+      const file = await downloaded(page.downloads);
+      assert.equal(file.bytes.toString('latin1'), set.replace('a1', 'a2'));
+      // The kept copy is written after the download is offered: it follows shortly.
+      await page.waitForFunction(async (expected) => {
+        const f = (await SoranikaFolders.keptFolder()).files.find((x) => x.path === 'MINE.TXT');
+        return String.fromCharCode(...f.bytes) === expected;
+      }, {}, set.replace('a1', 'a2'));
+      await page.evaluate(() => SoranikaFolders.forgetFolder());
+      assert.deepEqual(page.errors, []);
+      await page.done();
+    });
+
+    it('tries a question in the program window beside the editor, and a press brings either in front', async () => {
+      const page = await openEditor();
+      await openSet(page, 'ichinen.txt');
+      await click(page, 'EditForm', 'TryButton');
+      await page.waitForSelector('[data-form="Form1"].shown');
+      assert.equal(await textOf(page, 'Form1', 'Memo1'), '「あ」のつぎの ひらがなは どれかな？');
+      const front = () => page.evaluate(() => {
+        const z = (f) => Number(document.querySelector(`[data-form="${f}"]`).style.zIndex);
+        const active = document.querySelector('.window.active');
+        return [z('Form1') > z('EditForm') ? 'Form1' : 'EditForm', active && active.dataset.form];
+      });
+      assert.deepEqual(await front(), ['Form1', 'Form1']);
+      await page.click(sel('EditForm', 'Findings'));
+      assert.deepEqual(await front(), ['EditForm', 'EditForm']);
+      // The program's window lies mostly under the editor's now: a press on its title bar.
+      const title = await page.$eval('[data-form="Form1"] .title', (e) => { const r = e.getBoundingClientRect(); return [r.left + 8, r.top + 8]; });
+      await page.mouse.click(...title);
+      assert.deepEqual(await front(), ['Form1', 'Form1']);
+      await screenshot(page, b, 'editor-trial');
+      // Closing the tried program's window leaves the editor.
+      await page.click('[data-form="Form1"] .title button');
+      await page.waitForFunction(() => !document.querySelector('[data-form="Form1"].shown'));
+      assert.equal(await page.$eval('.window.active', (e) => e.dataset.form), 'EditForm');
+      assert.equal(await page.$$eval('.ended', (e) => e.length), 0);
+      assert.deepEqual(page.errors, []);
+      await page.done();
+    });
+
+    it('opens from a plain folder too, with downloads', async () => {
+      const page = await openEditor('file://' + join(usbDir, 'index.html') + '?editor');
+      await openSet(page, 'ichinen.txt');
+      await fill(page, 'EditForm', 'TitleEdit', 'かえた だい');
+      await click(page, 'EditForm', 'SaveButton');
+      const file = await downloaded(page.downloads);
+      assert.equal(sjis(linesOf(file.bytes)[0]), 'かえた だい');
+      assert.deepEqual(page.errors, []);
+      await page.done();
+    });
+  });
+}
