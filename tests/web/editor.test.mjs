@@ -153,7 +153,10 @@ for (const b of browsers) {
       // The box still shows what was typed.
       assert.equal(await textOf(page, 'EditForm', 'QuestionEdit'), '𠮷野家の 😀？');
 
-      await click(page, 'EditForm', 'SaveButton');
+      // The second press by the desktop's shortcut.
+      await page.keyboard.down('Control');
+      await page.keyboard.press('s');
+      await page.keyboard.up('Control');
       const file = await downloaded(page.downloads);
       assert.equal(sjis(linesOf(file.bytes)[1]), '?野家の ?？');
       assert.deepEqual(page.errors, []);
