@@ -176,6 +176,9 @@ for (const b of browsers) {
       await page.click('#editor');
       assert.deepEqual(await labels(), ['ほぞんする', 'ほぞんしない', 'キャンセル']);
       assert.equal(await boxText(page), 'ほぞんしていない へんこうが あります。ほぞんしますか？');
+      await page.click('#editor'); // the bar stays usable, but nothing starts under the box
+      assert.match(await status(page), /とじてから/);
+      assert.equal(await page.$$eval('.box', (e) => e.length), 1);
       await page.click('.box.question .buttons button:nth-child(3)');
       await page.waitForFunction(() => !document.querySelector('.box'));
       assert.equal(await textOf(page, 'EditForm', 'AnswerEdit'), 'かわった こたえ');

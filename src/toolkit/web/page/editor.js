@@ -58,7 +58,10 @@ const SoranikaEditor = (() => {
   function setUp() {
     document.addEventListener('keydown', shortcut);
     document.getElementById('editor').addEventListener('click', () => {
-      if (Module.calledRun) Module._soranika_switch(editing ? 0 : 1);
+      if (!Module.calledRun) return;
+      // A box's wait holds the stack: nothing may start anew under it.
+      if (SoranikaPage.boxOpen()) { say('ひらいている まどを とじてから おしてね。'); return; }
+      Module._soranika_switch(editing ? 0 : 1);
     });
     window.addEventListener('beforeunload', (e) => {
       if (!unsaved()) return;
