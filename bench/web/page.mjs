@@ -14,7 +14,7 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const kb = (n) => (n / 1024).toFixed(0) + ' KB';
 
 const parts = {
-  program: ['index.html', 'page.css', 'page.js', 'dialog.js', 'folders.js', 'help.js', 'sw.js', 'manifest.webmanifest',
+  program: ['index.html', 'page.css', 'page.js', 'dialog.js', 'folders.js', 'help.js', 'editor.js', 'sw.js', 'manifest.webmanifest',
     'soranika.js', 'soranika.wasm', 'soranika.ico', 'icon-192.png', 'icon-512.png'],
   'demo folder': ['soranika.data'],
   font: ['ipagp.ttf'],
