@@ -1,5 +1,4 @@
 // Enhanced metafiles: checked by the record layer, drawn by our own player.
-#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,6 +6,7 @@
 #include "media/decoders.hpp"
 #include "media/emf_player.hpp"
 #include "media/metafile.hpp"
+#include "media/surface.hpp"
 
 namespace media {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 constexpr double kScreenPixelsPerMm = 96 / 25.4;
 
 struct Placement {
-    QTransform reference_to_picture;
+    paint::Affine reference_to_picture;
     std::int64_t width = 0, height = 0;
 };
 
@@ -30,13 +30,13 @@ Placement place(const emf::Header& h) {
         const std::int64_t width = std::llround(std::min(mm_wide * kScreenPixelsPerMm, 1e9));
         const std::int64_t height = std::llround(std::min(mm_high * kScreenPixelsPerMm, 1e9));
         const double ppmm_x = h.pixels_per_mm_x(), ppmm_y = h.pixels_per_mm_y();
-        const QTransform t =
-            QTransform::fromTranslate(-f.left / 100.0 * ppmm_x, -f.top / 100.0 * ppmm_y) *
-            QTransform::fromScale(width / (mm_wide * ppmm_x), height / (mm_high * ppmm_y));
+        const paint::Affine t =
+            paint::Affine::translation(-f.left / 100.0 * ppmm_x, -f.top / 100.0 * ppmm_y) *
+            paint::Affine::scaling(width / (mm_wide * ppmm_x), height / (mm_high * ppmm_y));
         return {t, width, height};
     }
     const emf::RectL& b = h.bounds;
-    return {QTransform::fromTranslate(-double(b.left), -double(b.top)),
+    return {paint::Affine::translation(-double(b.left), -double(b.top)),
             std::int64_t(b.right) - b.left + 1, std::int64_t(b.bottom) - b.top + 1};
 }
 
@@ -59,18 +59,16 @@ Picture play(const Metafile& metafile, int clip_width, int clip_height, Metafile
 
     // With no region kept the records are still all played, so that a file broken anywhere
     // fails the same way.
-    QImage image(std::max(picture.stored_width, 1), std::max(picture.stored_height, 1),
-                 QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) fail();
-    image.fill(Qt::transparent);
-    Player(metafile, image, at.reference_to_picture, text == MetafileText::Draw).play();
+    const std::unique_ptr<paint::Surface> surface =
+        paint::make_surface(std::max(picture.stored_width, 1), std::max(picture.stored_height, 1));
+    if (!surface) fail();
+    Player(metafile, *surface, at.reference_to_picture, text == MetafileText::Draw).play();
 
     if (picture.empty()) return picture;
-    const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
-    picture.pixels.resize(std::size_t(picture.stored_width) * picture.stored_height);
-    for (int y = 0; y < picture.stored_height; ++y)
-        std::memcpy(picture.pixels.data() + std::size_t(y) * picture.stored_width,
-                    straight.constScanLine(y), std::size_t(picture.stored_width) * 4);
+    const paint::Image drawn = surface->image();
+    if (drawn.width != picture.stored_width || drawn.height != picture.stored_height) fail();
+    picture.pixels.resize(drawn.pixels.size());
+    std::memcpy(picture.pixels.data(), drawn.pixels.data(), drawn.pixels.size() * 4);
     return picture;
 }
 

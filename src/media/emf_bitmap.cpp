@@ -32,8 +32,9 @@ struct Masks {
 
 } // namespace
 
-QImage decode_dib(const Record& r, std::uint32_t info_offset, std::uint32_t info_size,
-                  std::uint32_t bits_offset, std::uint32_t bits_size, std::uint32_t usage) {
+paint::Image decode_dib(paint::Surface& surface, const Record& r, std::uint32_t info_offset,
+                        std::uint32_t info_size, std::uint32_t bits_offset, std::uint32_t bits_size,
+                        std::uint32_t usage) {
     const Record info(0, r.bytes(info_offset, info_size));
     const std::uint32_t header_size = info.u32(0);
     std::int64_t width, height;
@@ -61,9 +62,7 @@ QImage decode_dib(const Record& r, std::uint32_t info_offset, std::uint32_t info
 
     const auto bits = r.bytes(bits_offset, bits_size);
     if (compression == U_BI_PNG || compression == U_BI_JPEG) {
-        QImage image;
-        image.loadFromData(bits.data(), int(bits.size()));
-        return image.convertToFormat(QImage::Format_ARGB32);
+        return surface.decode_compressed(bits);
     }
     Masks masks{0x7C00, 0x03E0, 0x001F};
     if (depth == 32) masks = {0xFF0000, 0x00FF00, 0x0000FF};
@@ -77,7 +76,10 @@ QImage decode_dib(const Record& r, std::uint32_t info_offset, std::uint32_t info
     }
     if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) fail();
 
-    std::vector<QRgb> palette;
+    const auto rgb = [](int r, int g, int b) {
+        return 0xFF000000u | std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b);
+    };
+    std::vector<std::uint32_t> palette;
     if (depth <= 8) {
         if (usage == U_DIB_PAL_COLORS) return {}; // indexes into a palette we do not keep
         // Writers often store fewer colours than the depth allows and say so only through
@@ -90,19 +92,18 @@ QImage decode_dib(const Record& r, std::uint32_t info_offset, std::uint32_t info
         const auto table = info.array(colors_at, count, color_size);
         for (std::uint32_t i = 0; i < count; ++i) {
             const unsigned char* c = table.data() + i * color_size;
-            palette.push_back(qRgb(c[2], c[1], c[0]));
+            palette.push_back(rgb(c[2], c[1], c[0]));
         }
-        palette.resize(1u << depth, qRgb(0, 0, 0));
+        palette.resize(1u << depth, rgb(0, 0, 0));
     }
 
     const std::int64_t stride = (width * depth + 31) / 32 * 4;
     if (stride * height > std::int64_t(bits.size())) fail();
     const Channel red(masks.red), green(masks.green), blue(masks.blue);
-    QImage image(int(width), int(height), QImage::Format_ARGB32);
-    if (image.isNull()) fail();
+    paint::Image image{int(width), int(height)};
     for (std::int64_t row = 0; row < height; ++row) {
         const unsigned char* src = bits.data() + stride * (top_down ? row : height - 1 - row);
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(row)));
+        std::uint32_t* out = image.pixels.data() + row * width;
         for (std::int64_t x = 0; x < width; ++x) {
             switch (depth) {
             case 1:
@@ -115,7 +116,7 @@ QImage decode_dib(const Record& r, std::uint32_t info_offset, std::uint32_t info
                 out[x] = palette[src[x]];
                 break;
             case 24:
-                out[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+                out[x] = rgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
                 break;
             default: {
                 const std::uint32_t p =
@@ -123,7 +124,7 @@ QImage decode_dib(const Record& r, std::uint32_t info_offset, std::uint32_t info
                         ? std::uint32_t(src[2 * x] | src[2 * x + 1] << 8)
                         : std::uint32_t(src[4 * x] | src[4 * x + 1] << 8 | src[4 * x + 2] << 16 |
                                         std::uint32_t(src[4 * x + 3]) << 24);
-                out[x] = qRgb(red(p), green(p), blue(p));
+                out[x] = rgb(red(p), green(p), blue(p));
             }
             }
         }
@@ -131,91 +132,101 @@ QImage decode_dib(const Record& r, std::uint32_t info_offset, std::uint32_t info
     return image;
 }
 
-void Player::fill_device_rect(const QRectF& logical, std::uint32_t rop) {
-    QPainterPath p;
-    p.addRect(logical);
-    const QPainterPath device = to_device().map(p);
+void Player::fill_device_rect(const Rect& logical, std::uint32_t rop) {
+    Path p;
+    p.add_rect(logical);
+    const Path device = p.mapped(to_device());
     switch (rop) {
     case U_BLACKNESS:
-        m_painter.fillPath(device, Qt::black);
+        m_surface.fill(device, paint::Brush::solid(Color::rgb(0, 0, 0)));
         break;
     case U_WHITENESS:
-        m_painter.fillPath(device, Qt::white);
+        m_surface.fill(device, paint::Brush::solid(Color::rgb(255, 255, 255)));
         break;
     case U_PATCOPY:
-        if (!m_dc.brush.null) m_painter.fillPath(device, m_dc.brush.brush);
+        if (!m_dc.brush.null) m_surface.fill(device, m_dc.brush.brush);
         break;
     default:
         break; // raster operations on the destination alone have no picture to add
     }
 }
 
-void Player::draw_bitmap(const QImage& image, const QRectF& source, const QRectF& target,
+void Player::draw_bitmap(const paint::Image& image, const Rect& source, const Rect& target,
                          std::uint32_t rop) {
-    if (image.isNull() || source.isEmpty() || target.width() == 0 || target.height() == 0) return;
+    if (image.null() || !(source.width > 0 && source.height > 0) || target.width == 0 ||
+        target.height == 0)
+        return;
     // Mask tricks: AND with white and OR or XOR with black leave the destination alone, so
     // those pixels become transparent instead of painting over what lies beneath.
-    QImage drawn = image;
-    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
-    const QRgb keep = rop == kSrcAnd ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+    const paint::Image* drawn = &image;
+    paint::Image masked;
+    paint::Blend blend = paint::Blend::Normal;
     if (rop == kSrcAnd || rop == U_SRCPAINT || rop == kSrcInvert) {
-        for (int y = 0; y < drawn.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(drawn.scanLine(y));
-            for (int x = 0; x < drawn.width(); ++x)
-                if ((line[x] | 0xFF000000) == keep) line[x] = 0;
-        }
-        mode = rop == kSrcAnd      ? QPainter::CompositionMode_Multiply
-               : rop == U_SRCPAINT ? QPainter::CompositionMode_Lighten
-                                   : QPainter::CompositionMode_Difference;
+        const std::uint32_t keep = rop == kSrcAnd ? 0xFFFFFFFF : 0xFF000000;
+        masked = image;
+        for (std::uint32_t& pixel : masked.pixels)
+            if ((pixel | 0xFF000000) == keep) pixel = 0;
+        drawn = &masked;
+        blend = rop == kSrcAnd      ? paint::Blend::Multiply
+                : rop == U_SRCPAINT ? paint::Blend::Lighten
+                                    : paint::Blend::Difference;
     }
-    m_painter.save();
-    const QTransform place(target.width() / source.width(), 0, 0, target.height() / source.height(),
-                           target.x(), target.y());
-    m_painter.setTransform(place * to_device());
-    m_painter.setCompositionMode(mode);
-    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, m_dc.smooth_stretch);
-    m_painter.drawImage(QRectF(QPointF(0, 0), source.size()), drawn, source);
-    m_painter.restore();
+    const Affine place{target.width / source.width,   0,        0,
+                       target.height / source.height, target.x, target.y};
+    m_surface.draw_image(*drawn, source, place * to_device(), m_dc.smooth_stretch, blend);
 }
 
 void Player::blit(const Record& r) {
     const bool stretch = r.type() == U_EMR_STRETCHBLT;
-    const QRectF target(r.i32(24), r.i32(28), r.i32(32), r.i32(36));
+    const Rect target{double(r.i32(24)), double(r.i32(28)), double(r.i32(32)), double(r.i32(36))};
     const std::uint32_t rop = r.u32(40);
     const std::uint32_t info_size = r.u32(88);
     if (info_size == 0) return fill_device_rect(target, rop);
-    const QImage image = decode_dib(r, r.u32(84), info_size, r.u32(92), r.u32(96), r.u32(80));
-    const QSizeF source_size = stretch ? QSizeF(r.i32(100), r.i32(104)) : target.size();
-    draw_bitmap(image, QRectF(QPointF(r.i32(44), r.i32(48)), source_size), target, rop);
+    const paint::Image image =
+        decode_dib(m_surface, r, r.u32(84), info_size, r.u32(92), r.u32(96), r.u32(80));
+    const Rect source{double(r.i32(44)), double(r.i32(48)),
+                      stretch ? double(r.i32(100)) : target.width,
+                      stretch ? double(r.i32(104)) : target.height};
+    draw_bitmap(image, source, target, rop);
 }
 
 void Player::stretch_dibits(const Record& r) {
-    const QRectF target(r.i32(24), r.i32(28), r.i32(72), r.i32(76));
+    const Rect target{double(r.i32(24)), double(r.i32(28)), double(r.i32(72)), double(r.i32(76))};
     const std::uint32_t rop = r.u32(68);
     const std::uint32_t info_size = r.u32(52);
     if (info_size == 0) return fill_device_rect(target, rop);
-    const QImage image = decode_dib(r, r.u32(48), info_size, r.u32(56), r.u32(60), r.u32(64));
-    if (image.isNull()) return;
+    const paint::Image image =
+        decode_dib(m_surface, r, r.u32(48), info_size, r.u32(56), r.u32(60), r.u32(64));
+    if (image.null()) return;
     // The source origin counts from the bottom row, as the rows of the usual bottom-up
     // bitmap lie in the file; decoded, the image is always top-down.
     const double y = r.i32(36), cy = r.i32(44);
-    draw_bitmap(image, QRectF(r.i32(32), image.height() - y - cy, r.i32(40), cy), target, rop);
+    draw_bitmap(image, {double(r.i32(32)), image.height - y - cy, double(r.i32(40)), cy}, target,
+                rop);
 }
 
 void Player::dibits_to_device(const Record& r) {
     const std::uint32_t info_size = r.u32(52);
     if (info_size == 0) return;
-    const QImage image = decode_dib(r, r.u32(48), info_size, r.u32(56), r.u32(60), r.u32(64));
-    const QRectF target(r.i32(24), r.i32(28), r.i32(40), r.i32(44));
-    draw_bitmap(image, QRectF(QPointF(r.i32(32), r.i32(36)), target.size()), target, U_SRCCOPY);
+    const paint::Image image =
+        decode_dib(m_surface, r, r.u32(48), info_size, r.u32(56), r.u32(60), r.u32(64));
+    const Rect target{double(r.i32(24)), double(r.i32(28)), double(r.i32(40)), double(r.i32(44))};
+    draw_bitmap(image, {double(r.i32(32)), double(r.i32(36)), target.width, target.height}, target,
+                U_SRCCOPY);
 }
 
 void Player::dib_brush(const Record& r) {
     const std::uint32_t info_size = r.u32(20);
-    const QImage image =
-        info_size ? decode_dib(r, r.u32(16), info_size, r.u32(24), r.u32(28), r.u32(12)) : QImage();
+    paint::Image image;
+    if (info_size)
+        image = decode_dib(m_surface, r, r.u32(16), info_size, r.u32(24), r.u32(28), r.u32(12));
     BrushObject brush;
-    brush.brush = image.isNull() ? QBrush(Qt::gray) : QBrush(image);
+    if (image.null()) {
+        brush.brush = paint::Brush::solid(Color::rgb(160, 160, 164)); // a mid grey
+    } else {
+        brush.brush.kind = paint::Brush::Kind::Pattern;
+        brush.brush.pattern = std::make_shared<const paint::Image>(std::move(image));
+    }
     create(r.u32(8), brush);
 }
 

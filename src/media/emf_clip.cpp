@@ -10,17 +10,17 @@ bool Player::dispatch_path(const Record& r) {
     case U_EMR_BEGINPATH:
         m_in_path = true;
         m_figure_open = false;
-        m_path = QPainterPath();
+        m_path = Path();
         break;
     case U_EMR_ENDPATH:
         m_in_path = false;
         break;
     case U_EMR_ABORTPATH:
         m_in_path = false;
-        m_path = QPainterPath();
+        m_path = Path();
         break;
     case U_EMR_CLOSEFIGURE:
-        if (m_in_path) m_path.closeSubpath();
+        if (m_in_path) m_path.close();
         m_figure_open = false;
         break;
     case U_EMR_FILLPATH:
@@ -33,10 +33,10 @@ bool Player::dispatch_path(const Record& r) {
         end_path_use(true, true);
         break;
     case U_EMR_SELECTCLIPPATH: {
-        QPainterPath path = m_path;
-        path.setFillRule(m_dc.fill_rule);
+        Path path = m_path;
+        path.fill_rule = m_dc.fill_rule;
         combine_clip(path, r.u32(8));
-        m_path = QPainterPath();
+        m_path = Path();
         break;
     }
     case U_EMR_INTERSECTCLIPRECT:
@@ -56,68 +56,77 @@ bool Player::dispatch_path(const Record& r) {
 
 void Player::end_path_use(bool fill, bool stroke) {
     if (m_in_path) return; // only a closed bracket can be used
-    QPainterPath path = m_path;
-    path.setFillRule(m_dc.fill_rule);
+    Path path = m_path;
+    path.fill_rule = m_dc.fill_rule;
     draw_device(path, fill, stroke);
-    m_path = QPainterPath();
+    m_path = Path();
 }
 
-void Player::set_clip(std::optional<QPainterPath> clip) {
+// The surface keeps only the current clip; a restored context's clip is made again from its
+// steps, from the newest one that both contexts share.
+void Player::restore_clip(std::shared_ptr<const ClipStep> clip) {
+    if (clip == m_dc.clip) return;
+    std::vector<const ClipStep*> steps;
+    for (const ClipStep* s = clip.get(); s != nullptr; s = s->before.get()) steps.push_back(s);
+    m_surface.reset_clip();
+    for (auto s = steps.rbegin(); s != steps.rend(); ++s) m_surface.clip((*s)->op, (*s)->device);
     m_dc.clip = std::move(clip);
-    if (m_dc.clip)
-        m_painter.setClipPath(*m_dc.clip);
-    else
-        m_painter.setClipping(false);
 }
 
-void Player::combine_clip(const QPainterPath& device, std::uint32_t mode) {
-    QPainterPath everything;
-    everything.addRect(QRectF(QPointF(0, 0), QSizeF(m_target.size())));
-    const QPainterPath current = m_dc.clip.value_or(everything);
+void Player::combine_clip(const Path& device, std::uint32_t mode) {
+    using paint::ClipOp;
+    ClipOp op;
     switch (mode) {
     case U_RGN_AND:
-        set_clip(current.intersected(device));
+        op = ClipOp::Intersect;
         break;
     case U_RGN_OR:
-        set_clip(current.united(device));
+        op = ClipOp::Unite;
         break;
     case U_RGN_XOR:
-        set_clip(current.united(device).subtracted(current.intersected(device)));
+        op = ClipOp::Xor;
         break;
     case U_RGN_DIFF:
-        set_clip(current.subtracted(device));
+        op = ClipOp::Subtract;
         break;
     case U_RGN_COPY:
-        set_clip(device);
+        op = ClipOp::Replace;
         break;
     default:
-        break;
+        return;
     }
+    // A copy starts over: what came before it no longer matters.
+    m_dc.clip = std::make_shared<const ClipStep>(
+        ClipStep{op, device, op == ClipOp::Replace ? nullptr : m_dc.clip});
+    m_surface.clip(op, device);
 }
 
 void Player::clip_rect(const Record& r, bool exclude) {
-    QPainterPath p;
-    p.addRect(box(r, 8));
-    combine_clip(to_device().map(p), exclude ? U_RGN_DIFF : U_RGN_AND);
+    Path p;
+    p.add_rect(box(r, 8));
+    combine_clip(p.mapped(to_device()), exclude ? U_RGN_DIFF : U_RGN_AND);
 }
 
 void Player::clip_region(const Record& r) {
     const std::uint32_t data_size = r.u32(8);
     const std::uint32_t mode = r.u32(12);
     if (data_size == 0) {
-        if (mode == U_RGN_COPY) set_clip(std::nullopt);
+        if (mode == U_RGN_COPY) restore_clip(nullptr);
         return;
     }
     const Record region(0, r.bytes(16, data_size));
     const std::uint32_t count = region.u32(8);
     region.array(32, count, 16);
     // Region rectangles are in the reference device's pixels, not logical units.
-    QPainterPath p;
+    // Its rectangles never overlap, so filled by winding they are exactly the region.
+    Path p;
+    p.fill_rule = paint::FillRule::Winding;
     for (std::uint32_t i = 0; i < count; ++i) {
         const RectL b = read_rect(region, 32 + std::size_t(i) * 16);
-        p.addRect(m_offset.mapRect(QRectF(QPointF(b.left, b.top), QPointF(b.right, b.bottom))));
+        p.add_rect(m_offset.map_bounds(Rect::from_corners({double(b.left), double(b.top)},
+                                                          {double(b.right), double(b.bottom)})));
     }
-    combine_clip(p.simplified(), mode);
+    combine_clip(p, mode);
 }
 
 } // namespace media::emf

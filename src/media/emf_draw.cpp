@@ -8,57 +8,56 @@
 namespace media::emf {
 namespace {
 
-QColor colorref(std::uint32_t c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+Color colorref(std::uint32_t c) {
+    return Color::rgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
-void style_pen(QPen& pen, std::uint32_t style) {
+void style_pen(paint::Pen& pen, std::uint32_t style) {
+    using paint::Pen;
     switch (style & U_PS_STYLE_MASK) {
     case U_PS_DASH:
-        pen.setStyle(Qt::DashLine);
+        pen.dash = Pen::Dash::Dash;
         break;
     case U_PS_DOT:
-        pen.setStyle(Qt::DotLine);
+        pen.dash = Pen::Dash::Dot;
         break;
     case U_PS_DASHDOT:
-        pen.setStyle(Qt::DashDotLine);
+        pen.dash = Pen::Dash::DashDot;
         break;
     case U_PS_DASHDOTDOT:
-        pen.setStyle(Qt::DashDotDotLine);
+        pen.dash = Pen::Dash::DashDotDot;
         break;
     default:
-        pen.setStyle(Qt::SolidLine);
+        pen.dash = Pen::Dash::Solid;
         break;
     }
     switch (style & U_PS_ENDCAP_MASK) {
     case U_PS_ENDCAP_SQUARE:
-        pen.setCapStyle(Qt::SquareCap);
+        pen.cap = Pen::Cap::Square;
         break;
     case U_PS_ENDCAP_FLAT:
-        pen.setCapStyle(Qt::FlatCap);
+        pen.cap = Pen::Cap::Flat;
         break;
     default:
-        pen.setCapStyle(Qt::RoundCap);
+        pen.cap = Pen::Cap::Round;
         break;
     }
     switch (style & U_PS_JOIN_MASK) {
     case U_PS_JOIN_BEVEL:
-        pen.setJoinStyle(Qt::BevelJoin);
+        pen.join = Pen::Join::Bevel;
         break;
     case U_PS_JOIN_MITER:
-        pen.setJoinStyle(Qt::MiterJoin);
+        pen.join = Pen::Join::Miter;
         break;
     default:
-        pen.setJoinStyle(Qt::RoundJoin);
+        pen.join = Pen::Join::Round;
         break;
     }
 }
 
-QBrush hatch_brush(QColor color, std::uint32_t hatch) {
-    static constexpr Qt::BrushStyle styles[] = {Qt::HorPattern,   Qt::VerPattern,
-                                                Qt::BDiagPattern, Qt::FDiagPattern,
-                                                Qt::CrossPattern, Qt::DiagCrossPattern};
-    return QBrush(color, hatch < std::size(styles) ? styles[hatch] : Qt::SolidPattern);
+paint::Brush hatch_brush(Color color, std::uint32_t hatch) {
+    if (hatch > paint::Brush::DiagonalCross) return paint::Brush::solid(color);
+    return {paint::Brush::Kind::Hatch, color, int(hatch), nullptr};
 }
 
 } // namespace
@@ -69,7 +68,7 @@ PenObject Player::read_pen(const Record& r) const {
     pen.null = (style & U_PS_STYLE_MASK) == U_PS_NULL;
     pen.width = std::abs(double(r.i32(16)));
     pen.cosmetic = pen.width <= 1;
-    pen.pen = QPen(colorref(r.u32(24)), 0);
+    pen.pen = paint::Pen{colorref(r.u32(24))};
     style_pen(pen.pen, style);
     return pen;
 }
@@ -80,57 +79,56 @@ PenObject Player::read_ext_pen(const Record& r) const {
     pen.null = (style & U_PS_STYLE_MASK) == U_PS_NULL || r.u32(36) == U_BS_NULL;
     pen.width = std::abs(double(r.i32(32)));
     pen.cosmetic = !(style & U_PS_GEOMETRIC) || pen.width <= 1;
-    pen.pen = QPen(colorref(r.u32(40)), 0);
+    pen.pen = paint::Pen{colorref(r.u32(40))};
     style_pen(pen.pen, style);
     return pen;
 }
 
 BrushObject Player::read_brush(const Record& r) const {
     const std::uint32_t style = r.u32(12);
-    const QColor color = colorref(r.u32(16));
-    if (style == U_BS_NULL) return BrushObject{true, false, Qt::NoBrush};
+    const Color color = colorref(r.u32(16));
+    if (style == U_BS_NULL) return BrushObject{true, false, {}};
     if (style == U_BS_HATCHED) return BrushObject{false, true, hatch_brush(color, r.u32(20))};
-    return BrushObject{false, false, QBrush(color)};
+    return BrushObject{false, false, paint::Brush::solid(color)};
 }
 
-QPen Player::device_pen() const {
-    QPen pen = m_dc.pen.pen;
-    // Qt refuses absurd widths with a warning; no pen wider than the largest picture is seen.
+paint::Pen Player::device_pen() const {
+    paint::Pen pen = m_dc.pen.pen;
+    // No pen wider than the largest picture is ever seen; absurd widths only cost time.
     const double width = std::min(m_dc.pen.width * device_scale(), double(kMaxSide));
-    pen.setWidthF(m_dc.pen.cosmetic || !(width >= 1) ? 0 : width);
-    pen.setCosmetic(true);
+    pen.width = m_dc.pen.cosmetic || !(width >= 1) ? 0 : width;
     return pen;
 }
 
-void Player::draw(const QPainterPath& logical, bool fill, bool stroke) {
-    QPainterPath device = to_device().map(logical);
-    device.setFillRule(m_dc.fill_rule);
+void Player::draw(const Path& logical, bool fill, bool stroke) {
+    Path device = logical.mapped(to_device());
+    device.fill_rule = m_dc.fill_rule;
     if (m_in_path) {
-        m_path.addPath(device);
+        m_path.add_path(device);
         m_figure_open = false;
         return;
     }
     draw_device(device, fill, stroke);
 }
 
-void Player::draw_device(const QPainterPath& device, bool fill, bool stroke) {
+void Player::draw_device(const Path& device, bool fill, bool stroke) {
     if (fill && !m_dc.brush.null) {
         if (m_dc.brush.hatched && m_dc.opaque_background)
-            m_painter.fillPath(device, m_dc.background);
-        m_painter.fillPath(device, m_dc.brush.brush);
+            m_surface.fill(device, paint::Brush::solid(m_dc.background));
+        m_surface.fill(device, m_dc.brush.brush);
     }
-    if (stroke && !m_dc.pen.null) m_painter.strokePath(device, device_pen());
+    if (stroke && !m_dc.pen.null) m_surface.stroke(device, device_pen());
 }
 
-void Player::line_to(QPointF logical) {
-    const QTransform t = to_device();
+void Player::line_to(Point logical) {
+    const Affine t = to_device();
     if (m_in_path) {
-        if (!m_figure_open) m_path.moveTo(t.map(m_dc.position));
-        m_path.lineTo(t.map(logical));
+        if (!m_figure_open) m_path.move_to(t.map(m_dc.position));
+        m_path.line_to(t.map(logical));
         m_figure_open = true;
     } else {
-        QPainterPath segment(m_dc.position);
-        segment.lineTo(logical);
+        Path segment(m_dc.position);
+        segment.line_to(logical);
         draw(segment, false);
     }
     m_dc.position = logical;
@@ -142,20 +140,20 @@ bool Player::dispatch_shape(const Record& r) {
         line_to(point(r, 8));
         break;
     case U_EMR_RECTANGLE: {
-        QPainterPath p;
-        p.addRect(box(r, 8));
+        Path p;
+        p.add_rect(box(r, 8));
         draw(p, true);
         break;
     }
     case U_EMR_ROUNDRECT: {
-        QPainterPath p;
-        p.addRoundedRect(box(r, 8), std::abs(r.i32(24)) / 2.0, std::abs(r.i32(28)) / 2.0);
+        Path p;
+        p.add_rounded_rect(box(r, 8), std::abs(r.i32(24)) / 2.0, std::abs(r.i32(28)) / 2.0);
         draw(p, true);
         break;
     }
     case U_EMR_ELLIPSE: {
-        QPainterPath p;
-        p.addEllipse(box(r, 8));
+        Path p;
+        p.add_ellipse(box(r, 8));
         draw(p, true);
         break;
     }
@@ -172,8 +170,10 @@ bool Player::dispatch_shape(const Record& r) {
         arc(r, 3);
         break;
     case U_EMR_SETPIXELV: {
-        const QPointF p = to_device().map(point(r, 8));
-        m_painter.fillRect(QRectF(std::floor(p.x()), std::floor(p.y()), 1, 1), colorref(r.u32(16)));
+        const Point p = to_device().map(point(r, 8));
+        Path pixel;
+        pixel.add_rect({std::floor(p.x), std::floor(p.y), 1, 1});
+        m_surface.fill(pixel, paint::Brush::solid(colorref(r.u32(16))));
         break;
     }
     case U_EMR_POLYBEZIER:
@@ -232,13 +232,13 @@ void Player::poly(const Record& r, bool points16, bool closed, bool bezier) {
     const auto at = [&](std::uint32_t i) {
         return points16 ? point16(r, 28 + i * step) : point(r, 28 + i * step);
     };
-    QPainterPath p(at(0));
+    Path p(at(0));
     if (bezier) {
-        for (std::uint32_t i = 1; i + 2 < count; i += 3) p.cubicTo(at(i), at(i + 1), at(i + 2));
+        for (std::uint32_t i = 1; i + 2 < count; i += 3) p.cubic_to(at(i), at(i + 1), at(i + 2));
     } else {
-        for (std::uint32_t i = 1; i < count; ++i) p.lineTo(at(i));
+        for (std::uint32_t i = 1; i < count; ++i) p.line_to(at(i));
     }
-    if (closed) p.closeSubpath();
+    if (closed) p.close();
     draw(p, closed);
 }
 
@@ -253,15 +253,15 @@ void Player::poly_to(const Record& r, bool points16, bool bezier) {
         for (std::uint32_t i = 0; i < count; ++i) line_to(at(i));
         return;
     }
-    const QTransform t = to_device();
-    QPainterPath p(m_dc.position);
+    const Affine t = to_device();
+    Path p(m_dc.position);
     for (std::uint32_t i = 0; i + 2 < count; i += 3) {
-        p.cubicTo(at(i), at(i + 1), at(i + 2));
+        p.cubic_to(at(i), at(i + 1), at(i + 2));
         m_dc.position = at(i + 2);
     }
     if (m_in_path) {
-        if (!m_figure_open) m_path.moveTo(t.map(p.elementAt(0)));
-        m_path.connectPath(t.map(p));
+        if (!m_figure_open) m_path.move_to(t.map(p.first_point()));
+        m_path.connect_path(p.mapped(t));
         m_figure_open = true;
     } else {
         draw(p, false);
@@ -275,27 +275,27 @@ void Player::poly_poly(const Record& r, bool points16, bool closed) {
     r.array(32, polygons, 4);
     const std::size_t points_at = 32 + std::size_t(polygons) * 4;
     r.array(points_at, total, step);
-    QPainterPath p;
+    Path p;
     std::uint64_t next = 0;
     for (std::uint32_t k = 0; k < polygons; ++k) {
         const std::uint32_t count = r.u32(32 + k * 4);
         if (next + count > total) fail();
         for (std::uint32_t i = 0; i < count; ++i, ++next) {
             const std::size_t at = points_at + next * step;
-            const QPointF pt = points16 ? point16(r, at) : point(r, at);
-            i == 0 ? p.moveTo(pt) : p.lineTo(pt);
+            const Point pt = points16 ? point16(r, at) : point(r, at);
+            i == 0 ? p.move_to(pt) : p.line_to(pt);
         }
-        if (closed && count > 0) p.closeSubpath();
+        if (closed && count > 0) p.close();
     }
     draw(p, closed);
 }
 
-QPainterPath Player::arc_path(const QRectF& box, QPointF start, QPointF end, int kind) const {
-    // GDI gives the ends as points on rays from the centre; Qt wants angles in degrees,
+Path Player::arc_path(const Rect& box, Point start, Point end, int kind) const {
+    // GDI gives the ends as points on rays from the centre; paths take angles in degrees,
     // counter-clockwise as seen on screen.
-    const QPointF c = box.center();
-    const auto angle = [&](QPointF p) {
-        return std::atan2(-(p.y() - c.y()) * box.width(), (p.x() - c.x()) * box.height()) * 180 /
+    const Point c = box.center();
+    const auto angle = [&](Point p) {
+        return std::atan2(-(p.y - c.y) * box.width, (p.x - c.x) * box.height) * 180 /
                std::numbers::pi;
     };
     const double a0 = angle(start);
@@ -305,32 +305,31 @@ QPainterPath Player::arc_path(const QRectF& box, QPointF start, QPointF end, int
     } else if (sweep <= 0) {
         sweep += 360;
     }
-    QPainterPath p;
+    Path p;
     if (kind == 2) {
-        p.moveTo(c);
-        p.arcTo(box, a0, sweep);
+        p.move_to(c);
+        p.arc_to(box, a0, sweep);
     } else {
-        p.arcMoveTo(box, a0);
-        p.arcTo(box, a0, sweep);
+        p.arc_move_to(box, a0);
+        p.arc_to(box, a0, sweep);
     }
-    if (kind == 1 || kind == 2) p.closeSubpath();
+    if (kind == 1 || kind == 2) p.close();
     return p;
 }
 
 // kind: 0 arc, 1 chord, 2 pie, 3 arc drawn on from the current position.
 void Player::arc(const Record& r, int kind) {
-    const QPainterPath p = arc_path(box(r, 8), point(r, 24), point(r, 32), kind);
+    const Path p = arc_path(box(r, 8), point(r, 24), point(r, 32), kind);
     if (kind != 3) return draw(p, kind != 0);
-    if (p.elementCount() == 0) return;
-    line_to(p.elementAt(0));
-    QPainterPath rest = p;
+    if (p.empty()) return;
+    line_to(p.first_point());
     if (m_in_path) {
-        m_path.connectPath(to_device().map(rest));
+        m_path.connect_path(p.mapped(to_device()));
         m_figure_open = true;
     } else {
-        draw(rest, false);
+        draw(p, false);
     }
-    m_dc.position = p.currentPosition();
+    m_dc.position = p.current_point();
 }
 
 } // namespace media::emf

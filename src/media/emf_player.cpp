@@ -9,21 +9,16 @@ namespace {
 constexpr std::size_t kMaxSavedContexts = 1024;
 constexpr double kMillimetresPerInch = 25.4;
 
-bool finite(const QTransform& t) {
-    return std::isfinite(t.m11()) && std::isfinite(t.m12()) && std::isfinite(t.m21()) &&
-           std::isfinite(t.m22()) && std::isfinite(t.dx()) && std::isfinite(t.dy());
-}
-
-QTransform read_xform(const Record& r, std::size_t offset) {
-    return QTransform(r.f32(offset), r.f32(offset + 4), r.f32(offset + 8), r.f32(offset + 12),
-                      r.f32(offset + 16), r.f32(offset + 20));
+Affine read_xform(const Record& r, std::size_t offset) {
+    return Affine{r.f32(offset),      r.f32(offset + 4),  r.f32(offset + 8),
+                  r.f32(offset + 12), r.f32(offset + 16), r.f32(offset + 20)};
 }
 
 } // namespace
 
-Player::Player(const Metafile& metafile, QImage& target, const QTransform& placement,
+Player::Player(const Metafile& metafile, paint::Surface& surface, const Affine& placement,
                bool draw_text)
-    : m_metafile(metafile), m_target(target), m_draw_text(draw_text), m_offset(placement) {
+    : m_metafile(metafile), m_surface(surface), m_draw_text(draw_text), m_offset(placement) {
     const Header& h = metafile.header();
     m_objects.resize(h.handles);
     m_pixels_per_mm_x = h.pixels_per_mm_x();
@@ -31,15 +26,7 @@ Player::Player(const Metafile& metafile, QImage& target, const QTransform& place
 }
 
 void Player::play() {
-    m_painter.begin(&m_target);
-    m_painter.setRenderHint(QPainter::Antialiasing);
-    try {
-        for (const Record& r : m_metafile.records()) dispatch(r);
-    } catch (...) {
-        m_painter.end();
-        throw;
-    }
-    m_painter.end();
+    for (const Record& r : m_metafile.records()) dispatch(r);
 }
 
 void Player::dispatch(const Record& r) {
@@ -74,12 +61,12 @@ void Player::dispatch(const Record& r) {
 bool Player::dispatch_state(const Record& r) {
     const auto color = [&](std::size_t offset) {
         const std::uint32_t c = r.u32(offset);
-        return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+        return Color::rgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
     };
-    const auto pair = [&] { return QPointF(r.i32(8), r.i32(12)); };
+    const auto pair = [&] { return Point{double(r.i32(8)), double(r.i32(12))}; };
     const auto extent = [&] {
-        const QPointF p = pair();
-        return QSizeF(p.x() == 0 ? 1 : p.x(), p.y() == 0 ? 1 : p.y());
+        const Point p = pair();
+        return Point{p.x == 0 ? 1 : p.x, p.y == 0 ? 1 : p.y};
     };
     switch (r.type()) {
     case U_EMR_SETMAPMODE:
@@ -101,22 +88,22 @@ bool Player::dispatch_state(const Record& r) {
     case U_EMR_SCALEWINDOWEXTEX: {
         const double x_num = r.i32(8), x_den = r.i32(12), y_num = r.i32(16), y_den = r.i32(20);
         if (x_num == 0 || x_den == 0 || y_num == 0 || y_den == 0) break;
-        QSizeF& ext =
+        Point& ext =
             r.type() == U_EMR_SCALEVIEWPORTEXTEX ? m_dc.viewport_extent : m_dc.window_extent;
-        ext = QSizeF(ext.width() * x_num / x_den, ext.height() * y_num / y_den);
+        ext = Point{ext.x * x_num / x_den, ext.y * y_num / y_den};
         break;
     }
     case U_EMR_SETWORLDTRANSFORM: {
-        const QTransform t = read_xform(r, 8);
-        if (finite(t) && t.isInvertible()) m_dc.world = t;
+        const Affine t = read_xform(r, 8);
+        if (t.finite() && t.invertible()) m_dc.world = t;
         break;
     }
     case U_EMR_MODIFYWORLDTRANSFORM: {
-        const QTransform t = read_xform(r, 8);
-        QTransform world = m_dc.world;
+        const Affine t = read_xform(r, 8);
+        Affine world = m_dc.world;
         switch (r.u32(32)) {
         case U_MWT_IDENTITY:
-            world = QTransform();
+            world = Affine();
             break;
         case U_MWT_LEFTMULTIPLY:
             world = t * world;
@@ -130,7 +117,7 @@ bool Player::dispatch_state(const Record& r) {
         default:
             break;
         }
-        if (finite(world) && world.isInvertible()) m_dc.world = world;
+        if (world.finite() && world.invertible()) m_dc.world = world;
         break;
     }
     case U_EMR_SAVEDC:
@@ -142,9 +129,10 @@ bool Player::dispatch_state(const Record& r) {
         const std::int32_t relative = r.i32(8);
         if (relative >= 0 || std::uint64_t(-std::int64_t(relative)) > m_saved.size()) fail();
         m_saved.resize(m_saved.size() + relative + 1);
+        std::shared_ptr<const ClipStep> clip = m_saved.back().clip;
+        restore_clip(std::move(clip));
         m_dc = m_saved.back();
         m_saved.pop_back();
-        set_clip(m_dc.clip);
         break;
     }
     case U_EMR_SETBKMODE:
@@ -160,7 +148,8 @@ bool Player::dispatch_state(const Record& r) {
         m_dc.text_align = r.u32(8);
         break;
     case U_EMR_SETPOLYFILLMODE:
-        m_dc.fill_rule = r.u32(8) == U_WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+        m_dc.fill_rule =
+            r.u32(8) == U_WINDING ? paint::FillRule::Winding : paint::FillRule::OddEven;
         break;
     case U_EMR_SETSTRETCHBLTMODE:
         m_dc.smooth_stretch = r.u32(8) == U_STRETCH_HALFTONE;
@@ -171,7 +160,7 @@ bool Player::dispatch_state(const Record& r) {
     case U_EMR_MOVETOEX:
         m_dc.position = point(r, 8);
         if (m_in_path) {
-            m_path.moveTo(to_device().map(m_dc.position));
+            m_path.move_to(to_device().map(m_dc.position));
             m_figure_open = true;
         }
         break;
@@ -204,7 +193,7 @@ bool Player::dispatch_state(const Record& r) {
     return true;
 }
 
-QTransform Player::page_transform() const {
+Affine Player::page_transform() const {
     double sx = 1, sy = 1;
     const double x = m_pixels_per_mm_x, y = m_pixels_per_mm_y;
     switch (m_dc.map_mode) {
@@ -225,8 +214,8 @@ QTransform Player::page_transform() const {
         break;
     case U_MM_ISOTROPIC:
     case U_MM_ANISOTROPIC:
-        sx = m_dc.viewport_extent.width() / m_dc.window_extent.width();
-        sy = m_dc.viewport_extent.height() / m_dc.window_extent.height();
+        sx = m_dc.viewport_extent.x / m_dc.window_extent.x;
+        sy = m_dc.viewport_extent.y / m_dc.window_extent.y;
         if (m_dc.map_mode == U_MM_ISOTROPIC) {
             const double s = std::min(std::abs(sx), std::abs(sy));
             sx = std::copysign(s, sx);
@@ -236,12 +225,12 @@ QTransform Player::page_transform() const {
     default:
         break; // MM_TEXT: one unit, one pixel
     }
-    return QTransform::fromTranslate(-m_dc.window_origin.x(), -m_dc.window_origin.y()) *
-           QTransform::fromScale(sx, sy) *
-           QTransform::fromTranslate(m_dc.viewport_origin.x(), m_dc.viewport_origin.y());
+    return Affine::translation(-m_dc.window_origin.x, -m_dc.window_origin.y) *
+           Affine::scaling(sx, sy) *
+           Affine::translation(m_dc.viewport_origin.x, m_dc.viewport_origin.y);
 }
 
-QTransform Player::to_device() const {
+Affine Player::to_device() const {
     return m_dc.world * page_transform() * m_offset;
 }
 
@@ -249,17 +238,18 @@ double Player::device_scale() const {
     return std::sqrt(std::abs(to_device().determinant()));
 }
 
-QPointF Player::point(const Record& r, std::size_t offset) const {
-    return QPointF(r.i32(offset), r.i32(offset + 4));
+Point Player::point(const Record& r, std::size_t offset) const {
+    return {double(r.i32(offset)), double(r.i32(offset + 4))};
 }
 
-QPointF Player::point16(const Record& r, std::size_t offset) const {
-    return QPointF(r.i16(offset), r.i16(offset + 2));
+Point Player::point16(const Record& r, std::size_t offset) const {
+    return {double(r.i16(offset)), double(r.i16(offset + 2))};
 }
 
-QRectF Player::box(const Record& r, std::size_t offset) const {
+Rect Player::box(const Record& r, std::size_t offset) const {
     const RectL b = read_rect(r, offset);
-    return QRectF(QPointF(b.left, b.top), QPointF(b.right, b.bottom)).normalized();
+    return Rect::from_corners({double(b.left), double(b.top)}, {double(b.right), double(b.bottom)})
+        .normalized();
 }
 
 void Player::create(std::uint32_t index, Object object) {
@@ -289,35 +279,36 @@ void Player::remove(std::uint32_t index) {
 }
 
 void Player::select_stock(std::uint32_t which) {
-    const auto brush = [](QColor c) { return BrushObject{false, false, QBrush(c)}; };
-    const auto pen = [](QColor c) { return PenObject{false, true, 0, QPen(c, 0)}; };
+    const auto brush = [](Color c) { return BrushObject{false, false, paint::Brush::solid(c)}; };
+    const auto pen = [](Color c) { return PenObject{false, true, 0, paint::Pen{c}}; };
+    const auto gray = [](int v) { return Color::rgb(v, v, v); };
     switch (which) {
     case 0:
-        m_dc.brush = brush(Qt::white);
+        m_dc.brush = brush(gray(255));
         break;
     case 1:
-        m_dc.brush = brush(QColor(192, 192, 192));
+        m_dc.brush = brush(gray(192));
         break;
     case 2:
-        m_dc.brush = brush(QColor(128, 128, 128));
+        m_dc.brush = brush(gray(128));
         break;
     case 3:
-        m_dc.brush = brush(QColor(64, 64, 64));
+        m_dc.brush = brush(gray(64));
         break;
     case 4:
-        m_dc.brush = brush(Qt::black);
+        m_dc.brush = brush(gray(0));
         break;
     case 5:
-        m_dc.brush = BrushObject{true, false, Qt::NoBrush};
+        m_dc.brush = BrushObject{true, false, {}};
         break;
     case 6:
-        m_dc.pen = pen(Qt::white);
+        m_dc.pen = pen(gray(255));
         break;
     case 7:
-        m_dc.pen = pen(Qt::black);
+        m_dc.pen = pen(gray(0));
         break;
     case 8:
-        m_dc.pen = PenObject{true, true, 0, Qt::NoPen};
+        m_dc.pen = PenObject{true, true, 0, {}};
         break;
     case 10:
     case 11:

@@ -1,12 +1,11 @@
 // The EMF player's fonts and text.
-#include <QFont>
-#include <QFontMetricsF>
-#include <QLineF>
+#include <algorithm>
 #include <cmath>
 #include <uemf.h>
 
 #include "media/emf_player.hpp"
 #include "media/symbol_font.hpp"
+#include "media/utf16.hpp"
 #include "text/sjis.hpp"
 
 namespace media::emf {
@@ -18,61 +17,79 @@ constexpr double kDefaultFontPixels = 12;
 constexpr std::uint8_t kShiftJisCharset = 128, kDefaultCharset = 1;
 constexpr std::uint8_t kRomanFamily = 0x10, kFixedPitch = 1;
 
+// A face name in its narrow form, without spaces, in lower case: full-width letters (as in
+// "ＭＳ Ｐゴシック") become their ASCII selves.
+std::u16string folded(std::u16string_view face) {
+    std::u16string out;
+    for (char16_t c : face) {
+        if (c >= 0xFF01 && c <= 0xFF5E) c = char16_t(c - 0xFEE0);
+        if (c == u' ' || c == 0x3000) continue;
+        if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+        out.push_back(c);
+    }
+    return out;
+}
+
 // Japanese faces that Windows names are not on a Linux desktop; the IPA fonts are made to
 // match them: IPAGothic and IPAMincho for ＭＳ ゴシック and ＭＳ 明朝 (fixed pitch), IPAPGothic and
 // IPAPMincho for their proportional Ｐ forms. Another face with the Shift-JIS character set gets
 // the IPA font that its pitch and family ask for. Names are compared in their narrow form, so
 // "ＭＳ Ｐゴシック" and "MS PGothic" are the same face.
-QString family_for(const FontObject& font) {
-    if (is_symbol_face(font.face)) return kSymbolStandIn;
-    const QString face =
-        font.face.normalized(QString::NormalizationForm_KC).remove(QLatin1Char(' ')).toLower();
-    const bool ms = face.startsWith(QStringLiteral("ms"));
-    const bool proportional = face.startsWith(QStringLiteral("msp"));
-    const bool mincho = face.contains(QStringLiteral("mincho")) || face.contains(u"明朝");
-    const bool gothic = face.contains(QStringLiteral("gothic")) || face.contains(u"ゴシック");
+std::u16string family_for(const FontObject& font) {
+    if (is_symbol_face(font.face)) return kSymbolStandIn16;
+    const std::u16string face = folded(font.face);
+    const auto has = [&](std::u16string_view part) {
+        return face.find(part) != std::u16string::npos;
+    };
+    const bool ms = face.starts_with(u"ms");
+    const bool proportional = face.starts_with(u"msp");
+    const bool mincho = has(u"mincho") || has(u"明朝");
+    const bool gothic = has(u"gothic") || has(u"ゴシック");
     if (ms && (mincho || gothic)) {
-        if (mincho) return proportional ? "IPAPMincho" : "IPAMincho";
-        return proportional ? "IPAPGothic" : "IPAGothic";
+        if (mincho) return proportional ? u"IPAPMincho" : u"IPAMincho";
+        return proportional ? u"IPAPGothic" : u"IPAGothic";
     }
-    if (mincho) return "IPAPMincho";
-    if (gothic || face.contains(QStringLiteral("meiryo")) || face.contains(u"メイリオ"))
-        return "IPAPGothic";
+    if (mincho) return u"IPAPMincho";
+    if (gothic || has(u"meiryo") || has(u"メイリオ")) return u"IPAPGothic";
     if (font.charset == kShiftJisCharset) {
         const bool roman = (font.pitch_and_family & 0xF0) == kRomanFamily;
         const bool fixed = (font.pitch_and_family & 0x03) == kFixedPitch;
-        if (roman) return fixed ? "IPAMincho" : "IPAPMincho";
-        return fixed ? "IPAGothic" : "IPAPGothic";
+        if (roman) return fixed ? u"IPAMincho" : u"IPAPMincho";
+        return fixed ? u"IPAGothic" : u"IPAPGothic";
     }
-    bool non_latin = false;
-    for (QChar c : font.face) non_latin = non_latin || c.unicode() > 0xFF;
-    return non_latin ? QStringLiteral("IPAPGothic") : font.face;
+    const bool non_latin =
+        std::any_of(font.face.begin(), font.face.end(), [](char16_t c) { return c > 0xFF; });
+    return non_latin ? u"IPAPGothic" : font.face;
 }
 
 // 8-bit text is in the code page of its font's character set: code page 932 for Shift-JIS, and
 // for the default set on the Japanese Windows these files come from; Latin-1 for the rest.
 // The Symbol face has an encoding of its own. Spacing comes one entry per byte; a double-byte
 // character advances by both of its entries.
-QString narrow_text(std::span<const unsigned char> raw, const FontObject& font,
-                    std::vector<double>* advance) {
+std::u16string narrow_text(std::span<const unsigned char> raw, const FontObject& font,
+                           std::vector<double>* advance) {
     const std::string_view bytes(reinterpret_cast<const char*>(raw.data()), raw.size());
     if (is_symbol_face(font.face)) return from_symbol_encoding(raw);
     if (font.charset != kShiftJisCharset && font.charset != kDefaultCharset)
-        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-    if (advance == nullptr) return QString::fromStdString(text::to_utf8(bytes));
-    QString out;
+        return std::u16string(raw.begin(), raw.end());
+    if (advance == nullptr) return utf8_to_utf16(text::to_utf8(bytes));
+    std::u16string out;
     std::vector<double> per_unit;
     for (std::size_t i = 0; i < bytes.size();) {
         const std::size_t n = text::is_lead_byte(raw[i]) && i + 1 < bytes.size() ? 2 : 1;
-        const QString piece = QString::fromStdString(text::to_utf8(bytes.substr(i, n)));
+        const std::u16string piece = utf8_to_utf16(text::to_utf8(bytes.substr(i, n)));
         double sum = 0;
         for (std::size_t k = i; k < i + n && k < advance->size(); ++k) sum += (*advance)[k];
-        for (qsizetype u = 0; u < piece.size(); ++u) per_unit.push_back(u == 0 ? sum : 0);
+        for (std::size_t u = 0; u < piece.size(); ++u) per_unit.push_back(u == 0 ? sum : 0);
         out += piece;
         i += n;
     }
     *advance = std::move(per_unit);
     return out;
+}
+
+bool high_surrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
 }
 
 } // namespace
@@ -91,7 +108,7 @@ FontObject Player::read_font(const Record& r) const {
     for (std::size_t i = 0; i + 1 < name.size(); i += 2) {
         const char16_t c = char16_t(name[i] | (name[i + 1] << 8));
         if (c == 0) break;
-        font.face.append(QChar(c));
+        font.face.push_back(c);
     }
     return font;
 }
@@ -107,26 +124,27 @@ void Player::text_out(const Record& r, bool wide) {
     const bool has_dx = dx_at != 0 && chars != 0;
     if (has_dx) r.array(dx_at, chars, 4);
 
-    const QTransform t = to_device();
+    const Affine t = to_device();
     if (has_rect && (options & U_ETO_OPAQUE)) {
-        QPainterPath p;
-        p.addRect(box(r, 56));
-        m_painter.fillPath(t.map(p), m_dc.background);
+        Path p;
+        p.add_rect(box(r, 56));
+        m_surface.fill(p.mapped(t), paint::Brush::solid(m_dc.background));
     }
     if (!m_draw_text || chars == 0 || m_in_path) return;
 
-    const QPointF origin = t.map(QPointF(0, 0));
-    const double scale_x = QLineF(origin, t.map(QPointF(1, 0))).length();
-    const double scale_y = QLineF(origin, t.map(QPointF(0, 1))).length();
+    const Point origin = t.map({0, 0});
+    const auto length = [&](Point p) { return std::hypot(p.x - origin.x, p.y - origin.y); };
+    const double scale_x = length(t.map({1, 0}));
+    const double scale_y = length(t.map({0, 1}));
     std::vector<double> advance; // per UTF-16 unit, image pixels
     if (has_dx)
         for (std::uint32_t i = 0; i < chars; ++i) advance.push_back(r.i32(dx_at + 4 * i) * scale_x);
-    QString text;
+    std::u16string text;
     if (wide) {
         text.reserve(chars);
         for (std::uint32_t i = 0; i < chars; ++i)
-            text.append(QChar(char16_t(raw[2 * i] | (raw[2 * i + 1] << 8))));
-        if (is_symbol_face(m_dc.font.face)) text = from_symbol_private_use(text);
+            text.push_back(char16_t(raw[2 * i] | (raw[2 * i + 1] << 8)));
+        if (is_symbol_face(m_dc.font.face)) text = from_symbol_private_use(std::move(text));
     } else {
         text = narrow_text(raw, m_dc.font, has_dx ? &advance : nullptr);
     }
@@ -134,30 +152,32 @@ void Player::text_out(const Record& r, bool wide) {
     double pixels =
         m_dc.font.height == 0 ? kDefaultFontPixels : std::abs(m_dc.font.height) * scale_y;
     if (!std::isfinite(pixels) || pixels < 1) return;
-    QFont font(family_for(m_dc.font));
+    paint::TextRun run;
+    paint::FontRequest& font = run.font;
+    font.family = family_for(m_dc.font);
     // Rounded, not cut: a frame a hair smaller than the picture must not lose a pixel of height.
-    font.setPixelSize(int(std::lround(std::min(pixels, kMaxFontPixels))));
+    font.pixel_size = int(std::lround(std::min(pixels, kMaxFontPixels)));
     if (m_dc.font.height > 0) {
         // A positive height is the whole cell; the em square is smaller by the leading.
-        const QFontMetricsF cell(font);
-        const double em = pixels * pixels / std::max(1.0, cell.ascent() + cell.descent());
-        font.setPixelSize(int(std::lround(std::clamp(em, 1.0, kMaxFontPixels))));
+        const paint::FontMetrics cell = m_surface.metrics(font);
+        const double em = pixels * pixels / std::max(1.0, cell.ascent + cell.descent);
+        font.pixel_size = int(std::lround(std::clamp(em, 1.0, kMaxFontPixels)));
     }
-    if (m_dc.font.weight > 0) font.setWeight(QFont::Weight(std::clamp(m_dc.font.weight, 100, 900)));
-    font.setItalic(m_dc.font.italic);
-    font.setUnderline(m_dc.font.underline);
-    font.setStrikeOut(m_dc.font.strike_out);
-    const QFontMetricsF metrics(font);
+    if (m_dc.font.weight > 0) font.weight = std::clamp(m_dc.font.weight, 100, 900);
+    font.italic = m_dc.font.italic;
+    font.underline = m_dc.font.underline;
+    font.strike_out = m_dc.font.strike_out;
+    const paint::FontMetrics metrics = m_surface.metrics(font);
 
     double width = 0;
     if (has_dx) {
         for (double a : advance) width += a;
     } else {
-        width = metrics.horizontalAdvance(text);
+        width = m_surface.advance(font, text);
     }
 
     const bool update_position = m_dc.text_align & U_TA_UPDATECP;
-    const QPointF reference = update_position ? m_dc.position : point(r, 36);
+    const Point reference = update_position ? m_dc.position : point(r, 36);
     double x = 0, y = 0;
     switch (m_dc.text_align & (U_TA_CENTER | U_TA_RIGHT)) {
     case U_TA_CENTER:
@@ -173,40 +193,39 @@ void Player::text_out(const Record& r, bool wide) {
     case U_TA_BASELINE:
         break;
     case U_TA_BOTTOM:
-        y = -metrics.descent();
+        y = -metrics.descent;
         break;
     default:
-        y = metrics.ascent();
+        y = metrics.ascent;
         break;
     }
 
     // Text stays upright whatever the map mode's axis directions; only the escapement turns it.
-    m_painter.save();
-    QTransform placement = QTransform::fromTranslate(t.map(reference).x(), t.map(reference).y());
-    placement.rotate(-m_dc.font.escapement / 10.0);
-    m_painter.setTransform(placement);
+    const Point at = t.map(reference);
+    run.placement =
+        Affine::rotation(-m_dc.font.escapement / 10.0) * Affine::translation(at.x, at.y);
     if (has_rect && (options & U_ETO_CLIPPED)) {
-        QPainterPath p;
-        p.addRect(box(r, 56));
-        m_painter.setClipPath(placement.inverted().map(t.map(p)), Qt::IntersectClip);
+        Path p;
+        p.add_rect(box(r, 56));
+        run.clip = p.mapped(t);
     }
-    if (m_dc.opaque_background)
-        m_painter.fillRect(QRectF(x, y - metrics.ascent(), width, metrics.height()),
-                           m_dc.background);
-    m_painter.setFont(font);
-    m_painter.setPen(m_dc.text_color);
+    if (m_dc.opaque_background) {
+        run.background = m_dc.background;
+        run.background_rect = {x, y - metrics.ascent, width, metrics.height};
+    }
+    run.color = m_dc.text_color;
     if (!has_dx) {
-        m_painter.drawText(QPointF(x, y), text);
+        run.pieces.push_back({{x, y}, text});
     } else {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const bool pair = text[i].isHighSurrogate() && i + 1 < text.size();
-            m_painter.drawText(QPointF(x, y), text.mid(i, pair ? 2 : 1));
-            x += i < qsizetype(advance.size()) ? advance[i] : 0;
-            if (pair) x += ++i < qsizetype(advance.size()) ? advance[i] : 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool pair = high_surrogate(text[i]) && i + 1 < text.size();
+            run.pieces.push_back({{x, y}, text.substr(i, pair ? 2 : 1)});
+            x += i < advance.size() ? advance[i] : 0;
+            if (pair) x += ++i < advance.size() ? advance[i] : 0;
         }
     }
-    m_painter.restore();
-    if (update_position) m_dc.position = reference + QPointF(width / std::max(scale_x, 1e-9), 0);
+    m_surface.draw_text(run);
+    if (update_position) m_dc.position = reference + Point{width / std::max(scale_x, 1e-9), 0};
 }
 
 } // namespace media::emf

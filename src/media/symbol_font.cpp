@@ -48,29 +48,37 @@ constexpr std::array<char16_t, 224> kSymbol = {
     0, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F, 0x23A0, 0x23A4, 0x23A5, 0x23A6,
     0x23AB, 0x23AC, 0x23AD, 0};
 
-QChar symbol(unsigned code) {
+char16_t symbol(unsigned code) {
     const char16_t c = code >= 0x20 && code <= 0xFF ? kSymbol[code - 0x20] : 0;
-    return c != 0 ? QChar(c) : QChar(char16_t(code));
+    return c != 0 ? c : char16_t(code);
 }
 
 } // namespace
 
-bool is_symbol_face(const QString& face) {
-    return face.trimmed().compare(QStringLiteral("Symbol"), Qt::CaseInsensitive) == 0;
+bool is_symbol_face(std::u16string_view face) {
+    const auto space = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    while (!face.empty() && space(face.front())) face.remove_prefix(1);
+    while (!face.empty() && space(face.back())) face.remove_suffix(1);
+    constexpr std::u16string_view kName = u"symbol";
+    if (face.size() != kName.size()) return false;
+    for (std::size_t i = 0; i < face.size(); ++i) {
+        const char16_t c = face[i] >= u'A' && face[i] <= u'Z' ? face[i] + 32 : face[i];
+        if (c != kName[i]) return false;
+    }
+    return true;
 }
 
-QString from_symbol_encoding(std::span<const unsigned char> bytes) {
-    QString out;
-    out.reserve(qsizetype(bytes.size()));
-    for (unsigned char b : bytes) out.append(symbol(b));
+std::u16string from_symbol_encoding(std::span<const unsigned char> bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    for (unsigned char b : bytes) out.push_back(symbol(b));
     return out;
 }
 
-QString from_symbol_private_use(const QString& text) {
-    QString out = text;
-    for (QChar& c : out)
-        if (c.unicode() >= 0xF020 && c.unicode() <= 0xF0FF) c = symbol(c.unicode() - 0xF000);
-    return out;
+std::u16string from_symbol_private_use(std::u16string text) {
+    for (char16_t& c : text)
+        if (c >= 0xF020 && c <= 0xF0FF) c = symbol(c - 0xF000);
+    return text;
 }
 
 } // namespace media::emf

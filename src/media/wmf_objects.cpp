@@ -52,18 +52,18 @@ void Translator::remove(std::uint16_t slot) {
 }
 
 // A region as a closed path of its rectangles, for filling or for clipping.
-void Translator::region_path(const std::vector<QRect>& rects) {
+void Translator::region_path(const std::vector<IntRect>& rects) {
     m_out.record(U_EMR_BEGINPATH, {});
-    for (const QRect& r : rects) {
-        grow(r.left(), r.top());
-        m_out.record(U_EMR_RECTANGLE, {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    for (const IntRect& r : rects) {
+        grow(r.left, r.top);
+        m_out.record(U_EMR_RECTANGLE, {r.left, r.top, r.left + r.width, r.top + r.height});
     }
     m_out.record(U_EMR_ENDPATH, {});
 }
 
 bool Translator::dispatch_object(const Record& r) {
     const auto slot = [&](std::size_t n) { return r.u16(param(n)); };
-    const auto region = [&](std::size_t n) -> const std::vector<QRect>* {
+    const auto region = [&](std::size_t n) -> const std::vector<IntRect>* {
         const std::uint16_t s = slot(n);
         return s < m_slots.size() && m_slots[s].kind == Kind::Region ? &m_slots[s].region : nullptr;
     };
@@ -139,7 +139,7 @@ void Translator::create_region(const Record& r) {
     const std::uint16_t scans = r.u16(param(4));
     const std::int16_t box_left = r.i16(param(6)), box_top = r.i16(param(7));
     const std::int16_t box_right = r.i16(param(8)), box_bottom = r.i16(param(9));
-    std::vector<QRect> rects;
+    std::vector<IntRect> rects;
     std::size_t at = param(10);
     for (std::uint16_t s = 0; s < scans; ++s) {
         const std::uint16_t edges = r.u16(at);
@@ -148,12 +148,12 @@ void Translator::create_region(const Record& r) {
         for (std::uint16_t i = 0; i + 1 < edges; i += 2) {
             const std::int16_t left = r.i16(at + 6 + 2 * i), right = r.i16(at + 8 + 2 * i);
             if (right > left && bottom > top)
-                rects.emplace_back(QPoint(left, top), QPoint(right - 1, bottom - 1));
+                rects.push_back({left, top, right - left, bottom - top});
         }
         at += 6 + std::size_t(edges) * 2 + 2;
     }
     if (scans == 0 && box_right > box_left && box_bottom > box_top)
-        rects.emplace_back(QPoint(box_left, box_top), QPoint(box_right - 1, box_bottom - 1));
+        rects.push_back({box_left, box_top, box_right - box_left, box_bottom - box_top});
     const std::uint32_t handle = create(Kind::Region);
     m_slots[handle - 1].region = std::move(rects);
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <uemf.h>
 
+#include "media/utf16.hpp"
 #include "media/wmf_translate.hpp"
 #include "text/sjis.hpp"
 
@@ -24,7 +25,7 @@ std::u16string face_name(std::span<const unsigned char> bytes) {
         name.push_back(char(b));
     }
     const std::string utf8 = text::to_utf8(name);
-    return QString::fromStdString(utf8).toStdU16String();
+    return utf8_to_utf16(utf8);
 }
 
 // The size of a packed DIB's header and colour table: what the EMF records call its info.
@@ -137,7 +138,7 @@ void Translator::text_out(const Record& r) {
     if (length < 0) emf::fail();
     const auto string = r.bytes(param(1), std::size_t(length));
     const std::size_t after = param(1) + (std::size_t(length) + 1) / 2 * 2;
-    text(r.i16(after + 2), r.i16(after), 0, QRect(), string, std::nullopt);
+    text(r.i16(after + 2), r.i16(after), 0, std::nullopt, string, std::nullopt);
 }
 
 // The rectangle is there only when the options use it; the spacing only when the record
@@ -147,9 +148,9 @@ void Translator::ext_text_out(const Record& r) {
     const std::uint16_t options = r.u16(param(3));
     if (length < 0) emf::fail();
     std::size_t at = param(4);
-    QRect box;
+    std::optional<std::array<int, 4>> box;
     if (options & (kOpaque | kClipped)) {
-        box = QRect(QPoint(r.i16(at), r.i16(at + 2)), QPoint(r.i16(at + 4), r.i16(at + 6)));
+        box = {r.i16(at), r.i16(at + 2), r.i16(at + 4), r.i16(at + 6)};
         at += 8;
     }
     const auto string = r.bytes(at, std::size_t(length));
@@ -159,7 +160,8 @@ void Translator::ext_text_out(const Record& r) {
     text(x, y, options, box, string, dx);
 }
 
-void Translator::text(std::int16_t x, std::int16_t y, std::uint16_t options, const QRect& box,
+void Translator::text(std::int16_t x, std::int16_t y, std::uint16_t options,
+                      const std::optional<std::array<int, 4>>& box,
                       std::span<const unsigned char> string,
                       std::optional<std::span<const unsigned char>> dx) {
     // Where nothing else gives the frame, the text's cell counts, estimated at half an em a byte.
@@ -171,8 +173,10 @@ void Translator::text(std::int16_t x, std::int16_t y, std::uint16_t options, con
     const std::uint32_t dx_at = dx ? kStringAt + (chars + 3) / 4 * 4 : 0;
     m_out.begin(U_EMR_EXTTEXTOUTA);
     m_out.put({0, 0, -1, -1, 1, 0, 0, x, y, std::int32_t(chars), kStringAt, options});
-    m_out.put(
-        {box.left(), box.top(), box.isNull() ? 0 : box.right(), box.isNull() ? 0 : box.bottom()});
+    // A box that ends one unit before it starts on both axes is the empty one: no box.
+    const auto [left, top, right, bottom] = box.value_or(std::array<int, 4>{0, 0, -1, -1});
+    const bool none = right == left - 1 && bottom == top - 1;
+    m_out.put({left, top, none ? 0 : right, none ? 0 : bottom});
     m_out.put(dx_at);
     m_out.put_bytes(string);
     // libUEMF wants room for a spacing entry per byte even where the offset says there is none.
@@ -185,7 +189,7 @@ bool Translator::dispatch_bitmap(const Record& r) {
     // The raster records come with or without a bitmap; without one their size is fixed.
     const bool bitmap = r.size() != (std::size_t(r.type() >> 8) + 3) * 2;
     const auto top_left = [&](std::size_t x, std::size_t y, std::size_t w, std::size_t h) {
-        return QRect(i16(x), i16(y), i16(w), i16(h));
+        return IntRect{i16(x), i16(y), i16(w), i16(h)};
     };
     switch (r.type()) {
     case 0x061D: // rop, height, width, y, x
@@ -221,34 +225,32 @@ bool Translator::dispatch_bitmap(const Record& r) {
     return true;
 }
 
-void Translator::blit_without_bitmap(const QRect& t, std::uint32_t rop) {
-    grow(t.left(), t.top());
-    grow(t.left() + t.width(), t.top() + t.height());
-    m_out.record(
-        U_EMR_BITBLT,
-        {0, 0, 0,          0, t.left(), t.top(),    t.width(), t.height(), std::int32_t(rop),
-         0, 0, 0x3F800000, 0, 0,        0x3F800000, 0,         0,          0,
-         0, 0, 0,          0, 0});
+void Translator::blit_without_bitmap(const IntRect& t, std::uint32_t rop) {
+    grow(t.left, t.top);
+    grow(t.left + t.width, t.top + t.height);
+    m_out.record(U_EMR_BITBLT,
+                 {0, 0, 0,          0, t.left, t.top,      t.width, t.height, std::int32_t(rop),
+                  0, 0, 0x3F800000, 0, 0,      0x3F800000, 0,       0,        0,
+                  0, 0, 0,          0, 0});
 }
 
 // Source rows of the blit records count from the top of the bitmap, those of StretchDIBits
 // from the bottom, as EMF's do.
-void Translator::dib(const Record& r, std::size_t at, const QRect& t, QRect source,
+void Translator::dib(const Record& r, std::size_t at, const IntRect& t, IntRect source,
                      bool top_down_source, std::uint32_t usage, std::uint32_t rop) {
     const Record bitmap(0, r.bytes(at, r.size() - std::min(at, r.size())));
     if (bitmap.size() == 0) return blit_without_bitmap(t, rop); // writers leave it out at times
     const std::uint32_t info = dib_info_size(bitmap, usage);
-    if (top_down_source) source.moveTop(dib_height(bitmap) - source.top() - source.height());
-    grow(t.left(), t.top());
-    grow(t.left() + t.width(), t.top() + t.height());
+    if (top_down_source) source.top = dib_height(bitmap) - source.top - source.height;
+    grow(t.left, t.top);
+    grow(t.left + t.width, t.top + t.height);
     constexpr std::uint32_t kInfoAt = 80;
     const std::uint32_t bits = std::uint32_t(bitmap.size()) - info;
     m_out.begin(U_EMR_STRETCHDIBITS);
-    m_out.put({0, 0, 0, 0, t.left(), t.top(), source.left(), source.top(), source.width(),
-               source.height()});
+    m_out.put({0, 0, 0, 0, t.left, t.top, source.left, source.top, source.width, source.height});
     m_out.put({std::int32_t(kInfoAt), std::int32_t(info),
                std::int32_t(kInfoAt + (info + 3) / 4 * 4), std::int32_t(bits), std::int32_t(usage),
-               std::int32_t(rop), t.width(), t.height()});
+               std::int32_t(rop), t.width, t.height});
     m_out.put_bytes(bitmap.bytes(0, info));
     m_out.put_bytes(bitmap.bytes(info, bits));
 }

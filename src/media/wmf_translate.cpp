@@ -44,27 +44,28 @@ std::string Translator::run() {
 // MM_ISOTROPIC.
 std::string Translator::assemble(std::string body) {
     const Placeable& p = m_metafile.placeable();
-    QPoint origin, extent;
+    IntPoint origin, extent;
     double units_per_inch = 0;
     if (p.present) {
-        origin = QPoint(p.left, p.top);
-        extent = QPoint(p.right - p.left, p.bottom - p.top);
+        origin = {p.left, p.top};
+        extent = {p.right - p.left, p.bottom - p.top};
         units_per_inch = p.units_per_inch;
     } else if (m_first_window) {
         origin = m_first_window->origin;
         extent = m_first_window->extent;
         units_per_inch = kUnitsPerInchWithoutHeader;
     } else if (m_box) {
-        origin = m_box->topLeft();
-        extent = QPoint(m_box->width(), m_box->height());
+        const auto [left, top, right, bottom] = *m_box;
+        origin = {left, top};
+        extent = {right - left + 1, bottom - top + 1};
         units_per_inch = kScreenDpi;
     }
-    if (extent.x() == 0 || extent.y() == 0 || units_per_inch <= 0) emf::fail();
+    if (extent.x == 0 || extent.y == 0 || units_per_inch <= 0) emf::fail();
     const auto pixels = [&](int units) {
         const double v = std::abs(units) * kScreenDpi / units_per_inch;
         return v > emf::kMaxSide ? emf::fail(), 0 : std::max(1, int(std::lround(v)));
     };
-    const int width = pixels(extent.x()), height = pixels(extent.y());
+    const int width = pixels(extent.x), height = pixels(extent.y);
 
     emf::Writer head;
     // The bounds stand for the frame (the frame itself left empty) so that reference pixels are
@@ -72,8 +73,8 @@ std::string Translator::assemble(std::string body) {
     head.record(U_EMR_HEADER, {0, 0, width - 1, height - 1, 0, 0, 0,   0,   0x464D4520, 0x10000,
                                0, 0, 0,         0,          0, 0, 960, 960, 254,        254});
     head.record(U_EMR_SETMAPMODE, {kMapModeAnisotropic});
-    head.record(U_EMR_SETWINDOWORGEX, {origin.x(), origin.y()});
-    head.record(U_EMR_SETWINDOWEXTEX, {extent.x(), extent.y()});
+    head.record(U_EMR_SETWINDOWORGEX, {origin.x, origin.y});
+    head.record(U_EMR_SETWINDOWEXTEX, {extent.x, extent.y});
     head.record(U_EMR_SETVIEWPORTORGEX, {0, 0});
     head.record(U_EMR_SETVIEWPORTEXTEX, {width, height});
     const std::uint32_t records = head.count() + m_out.count();
@@ -128,17 +129,18 @@ bool Translator::dispatch_state(const Record& r) {
                      {u16(0) == kMapModeIsotropic ? kMapModeIsotropic : kMapModeAnisotropic});
         break;
     case 0x020B:
-        m_window.origin = QPoint(i16(1), i16(0));
-        m_out.record(U_EMR_SETWINDOWORGEX, {m_window.origin.x(), m_window.origin.y()});
+        m_window.origin = {i16(1), i16(0)};
+        m_out.record(U_EMR_SETWINDOWORGEX, {m_window.origin.x, m_window.origin.y});
         break;
     case 0x020F:
-        m_window.origin += QPoint(i16(1), i16(0));
-        m_out.record(U_EMR_SETWINDOWORGEX, {m_window.origin.x(), m_window.origin.y()});
+        m_window.origin.x += i16(1);
+        m_window.origin.y += i16(0);
+        m_out.record(U_EMR_SETWINDOWORGEX, {m_window.origin.x, m_window.origin.y});
         break;
     case 0x020C:
-        m_window.extent = QPoint(i16(1), i16(0));
+        m_window.extent = {i16(1), i16(0)};
         if (!m_first_window) m_first_window = m_window;
-        m_out.record(U_EMR_SETWINDOWEXTEX, {m_window.extent.x(), m_window.extent.y()});
+        m_out.record(U_EMR_SETWINDOWEXTEX, {m_window.extent.x, m_window.extent.y});
         break;
     case 0x0410: // denominators and numerators, y first
         m_out.record(U_EMR_SCALEWINDOWEXTEX, {i16(3), i16(2), i16(1), i16(0)});
@@ -183,8 +185,13 @@ void Translator::restore(std::int16_t which) {
 }
 
 void Translator::grow(int x, int y) {
-    const QRect p(x, y, 1, 1);
-    m_box = m_box ? m_box->united(p) : p;
+    if (!m_box) {
+        m_box = {x, y, x, y};
+        return;
+    }
+    auto& [left, top, right, bottom] = *m_box;
+    left = std::min(left, x), top = std::min(top, y);
+    right = std::max(right, x), bottom = std::max(bottom, y);
 }
 
 void Translator::point(const Record& r, std::size_t y_at, std::size_t x_at) {

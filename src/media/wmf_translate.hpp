@@ -5,7 +5,7 @@
 // slots are the lowest free ones, region objects, palettes and escapes (skipped), the DIB
 // records' source rows. Fields are read through bounds-checked records; a record too short for
 // its fields is a broken file.
-#include <QRect>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +14,16 @@
 #include "media/wmf_records.hpp"
 
 namespace media::wmf {
+
+struct IntPoint {
+    int x = 0, y = 0;
+};
+
+// A rectangle of whole logical units: its left and top, and how far it reaches (either may be
+// negative, as the records give them).
+struct IntRect {
+    int left = 0, top = 0, width = 0, height = 0;
+};
 
 // A complete EMF: header, records, EOF.
 std::string translate(const Metafile& metafile);
@@ -27,12 +37,12 @@ private:
     enum class Kind { Free, Drawn, Region, Other };
     struct Slot {
         Kind kind = Kind::Free;
-        std::vector<QRect> region; // logical units, for region objects
-        int font_height = 0;       // logical units, for fonts
+        std::vector<IntRect> region; // logical units, for region objects
+        int font_height = 0;         // logical units, for fonts
     };
     struct Window {
-        QPoint origin;
-        QPoint extent;
+        IntPoint origin;
+        IntPoint extent;
     };
 
     void dispatch(const Record& r);
@@ -50,7 +60,7 @@ private:
     std::uint32_t create(Kind kind); // the EMF handle of the new object
     void select(std::uint16_t slot);
     void remove(std::uint16_t slot);
-    void region_path(const std::vector<QRect>& rects);
+    void region_path(const std::vector<IntRect>& rects);
     void create_region(const Record& r);
 
     // Records with more than a few fields.
@@ -58,14 +68,15 @@ private:
     void poly_polygon(const Record& r);
     void text_out(const Record& r);
     void ext_text_out(const Record& r);
-    void text(std::int16_t x, std::int16_t y, std::uint16_t options, const QRect& box,
-              std::span<const unsigned char> string,
+    // box: left, top, right, bottom as the record gives them, or none.
+    void text(std::int16_t x, std::int16_t y, std::uint16_t options,
+              const std::optional<std::array<int, 4>>& box, std::span<const unsigned char> string,
               std::optional<std::span<const unsigned char>> dx);
     void font(const Record& r);
     void restore(std::int16_t which);
     void save();
-    void blit_without_bitmap(const QRect& target, std::uint32_t rop);
-    void dib(const Record& r, std::size_t at, const QRect& target, QRect source,
+    void blit_without_bitmap(const IntRect& target, std::uint32_t rop);
+    void dib(const Record& r, std::size_t at, const IntRect& target, IntRect source,
              bool top_down_source, std::uint32_t usage, std::uint32_t rop);
     void dib_brush(const Record& r);
     void bitmap16_brush(const Record& r);
@@ -79,7 +90,8 @@ private:
     std::vector<Slot> m_slots;
     Window m_window;
     std::vector<Window> m_saved;
-    std::optional<QRect> m_box; // logical units touched by the drawing
+    // Logical units touched by the drawing: left, top, right, bottom, all inside.
+    std::optional<std::array<int, 4>> m_box;
     std::optional<Window> m_first_window;
     int m_font_height = 0; // of the selected font, for the drawing's box
     std::size_t m_max_output;
