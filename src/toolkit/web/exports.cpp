@@ -1,12 +1,27 @@
 // The functions the page calls when the user acts or a timer ticks. Each reaches the model
 // through the platform's entry points, exactly as the Qt backend's slots do.
 #include <emscripten.h>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
+
+#include "media/picture.hpp"
 
 #include "toolkit/web/help_viewer.hpp"
 #include "toolkit/web/platform.hpp"
 
 using toolkit::web::WebPlatform;
+
+namespace {
+
+// The message of the last picture that soranika_decode_picture could not decode.
+std::string& decode_message() {
+    static std::string message;
+    return message;
+}
+
+} // namespace
 
 extern "C" {
 
@@ -78,6 +93,37 @@ EMSCRIPTEN_KEEPALIVE const char* soranika_hint(int control_id) {
                   settings.color.b);
     answer = std::string(color) + " " + std::to_string(settings.pause_ms) + " " + hint;
     return answer.c_str();
+}
+
+// Decodes a picture file of the page's file system whole, as a picture box would, so that the
+// decoders can be checked in the page itself. format is a media::PictureFormat. The answer is
+// the width, the height and then the straight 0xAARRGGBB pixels; null when the file cannot be
+// read or decoded, with the message in soranika_decode_message().
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* soranika_decode_picture(const char* path, int format) {
+    static std::vector<std::uint32_t> answer;
+    answer.clear();
+    decode_message().clear();
+    if (format < int(media::PictureFormat::Bmp) || format > int(media::PictureFormat::Jpeg))
+        return nullptr;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    try {
+        constexpr int kWhole = 16384;
+        const media::Picture p = media::decode_picture(media::PictureFormat(format), bytes, kWhole,
+                                                       kWhole, media::MetafileText::Draw);
+        answer.reserve(p.pixels.size() + 2);
+        answer.push_back(std::uint32_t(p.stored_width));
+        answer.push_back(std::uint32_t(p.stored_height));
+        answer.insert(answer.end(), p.pixels.begin(), p.pixels.end());
+        return answer.data();
+    } catch (const media::DecodeError& e) {
+        decode_message() = e.what();
+        return nullptr;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE const char* soranika_decode_message() {
+    return decode_message().c_str();
 }
 
 } // extern "C"

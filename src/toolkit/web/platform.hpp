@@ -40,8 +40,8 @@ public:
     void help(const std::string& native_file, HelpCommand command) override;
     void beep() override;
     int screen_ppi() const override { return 96; } // the page scales the whole desktop itself
-    // No metafile is drawn in the page yet, so none draws text.
-    bool has_fonts() const override { return false; }
+    // Metafile text draws with the page's fonts.
+    bool has_fonts() const override { return true; }
     void quit() override;
     bool quit_requested() const { return m_quit; }
     // True while a box is open and the program's stack waits for it.

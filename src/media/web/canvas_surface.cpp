@@ -1,0 +1,248 @@
+// The page's drawing surface for the metafile player: a canvas drawn through the Canvas 2D API
+// by the page script paint.js (SoranikaPaint). Text uses the page's fonts: the family the
+// player asks for where the browser has it, else the IPA P Gothic font that the page brings.
+#include <emscripten.h>
+#include <string>
+#include <vector>
+
+#include "media/decoders.hpp"
+#include "media/surface.hpp"
+
+// Thin bridges: every body only hands its arguments to the page script.
+// clang-format off
+EM_JS(int, js_paint_create, (int w, int h), { return SoranikaPaint.create(w, h); });
+EM_JS(void, js_paint_destroy, (int id), { SoranikaPaint.destroy(id); });
+EM_JS(void, js_paint_fill,
+      (int id, const double* path, int count, int winding, int kind, int r, int g, int b, int a,
+       int hatch, const void* image, int w, int h),
+      { SoranikaPaint.fill(id, path, count, winding, kind, r, g, b, a, hatch, image, w, h); });
+EM_JS(void, js_paint_stroke,
+      (int id, const double* path, int count, int r, int g, int b, int a, double width, int dash,
+       int cap, int join),
+      { SoranikaPaint.stroke(id, path, count, r, g, b, a, width, dash, cap, join); });
+EM_JS(void, js_paint_clip, (int id, int op, const double* path, int count, int winding),
+      { SoranikaPaint.clip(id, op, path, count, winding); });
+EM_JS(void, js_paint_reset_clip, (int id), { SoranikaPaint.resetClip(id); });
+EM_JS(void, js_paint_image,
+      (int id, const void* rgba, int w, int h, double sx, double sy, double sw, double sh,
+       double m11, double m12, double m21, double m22, double dx, double dy, int smooth, int blend),
+      {
+          SoranikaPaint.image(id, rgba, w, h, sx, sy, sw, sh, m11, m12, m21, m22, dx, dy, smooth,
+                              blend);
+      });
+EM_JS(void, js_paint_metrics, (int id, const char* font, double* out),
+      { SoranikaPaint.metrics(id, UTF8ToString(font), out); });
+EM_JS(double, js_paint_advance, (int id, const char* font, const char* text),
+      { return SoranikaPaint.advance(id, UTF8ToString(font), UTF8ToString(text)); });
+EM_JS(void, js_paint_text_begin,
+      (int id, const char* font, double m11, double m12, double m21, double m22, double dx,
+       double dy, const double* clip, int clip_count, int bg, const char* bg_color, double x,
+       double y, double w, double h, const char* color),
+      {
+          SoranikaPaint.textBegin(id, UTF8ToString(font), m11, m12, m21, m22, dx, dy, clip,
+                                  clip_count, bg, UTF8ToString(bg_color), x, y, w, h,
+                                  UTF8ToString(color));
+      });
+EM_JS(void, js_paint_text_piece,
+      (int id, const char* text, double x, double y, int underline, int strike_out, double size),
+      { SoranikaPaint.textPiece(id, UTF8ToString(text), x, y, underline, strike_out, size); });
+EM_JS(void, js_paint_text_end, (int id), { SoranikaPaint.textEnd(id); });
+EM_JS(void, js_paint_read, (int id, void* out), { SoranikaPaint.read(id, out); });
+// clang-format on
+
+namespace media::paint {
+namespace {
+
+// A path as the page script reads it: 0 move x y, 1 line x y, 2 cubic (three points), 3 close.
+std::vector<double> commands(const Path& path) {
+    std::vector<double> out;
+    for (const Path::Element& e : path.elements()) {
+        switch (e.kind) {
+        case Path::Kind::Move:
+        case Path::Kind::Line:
+            out.insert(out.end(), {e.kind == Path::Kind::Move ? 0.0 : 1.0, e.p[0].x, e.p[0].y});
+            break;
+        case Path::Kind::Cubic:
+            out.insert(out.end(),
+                       {2.0, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y});
+            break;
+        case Path::Kind::Close:
+            out.push_back(3);
+            break;
+        }
+    }
+    return out;
+}
+
+std::vector<unsigned char> rgba(const Image& image) {
+    std::vector<unsigned char> out(image.pixels.size() * 4);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        const std::uint32_t p = image.pixels[i];
+        out[4 * i] = (p >> 16) & 0xFF;
+        out[4 * i + 1] = (p >> 8) & 0xFF;
+        out[4 * i + 2] = p & 0xFF;
+        out[4 * i + 3] = p >> 24;
+    }
+    return out;
+}
+
+std::string css(Color c) {
+    return "rgba(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) +
+           "," + std::to_string(c.a / 255.0) + ")";
+}
+
+// UTF-16 to UTF-8 for the page; a lone surrogate becomes U+FFFD, and NUL ends nothing early
+// as it is dropped.
+std::string utf8(std::u16string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c == 0) {
+            continue;
+        } else if (c >= 0x10000) {
+            out.push_back(char(0xF0 | c >> 18));
+            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else if (c < 0x80) {
+            out.push_back(char(c));
+        } else if (c < 0x800) {
+            out.push_back(char(0xC0 | c >> 6));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(char(0xE0 | c >> 12));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+// A CSS font. Family names are quoted with their quotes and backslashes escaped, so a face
+// name from a file stays a name. Japanese faces fall back on the page's IPA P Gothic font,
+// Latin ones on the browser's sans-serif first, as the desktop's font matching does.
+std::string css(const FontRequest& f) {
+    std::string family;
+    for (char c : utf8(f.family)) {
+        if (c == '"' || c == '\\') family.push_back('\\');
+        if (c != '\n' && c != '\r') family.push_back(c);
+    }
+    const bool ipa = f.family.starts_with(u"IPA");
+    return std::string(f.italic ? "italic " : "") + std::to_string(f.weight) + " " +
+           std::to_string(std::max(f.pixel_size, 1)) + "px \"" + family + "\", " +
+           (ipa ? "IPAPGothic, sans-serif" : "sans-serif, IPAPGothic");
+}
+
+class CanvasSurface final : public Surface {
+public:
+    CanvasSurface(int width, int height)
+        : m_id(js_paint_create(width, height)), m_width(width), m_height(height) {}
+    ~CanvasSurface() override {
+        if (m_id) js_paint_destroy(m_id);
+    }
+    bool valid() const { return m_id != 0; }
+
+    int width() const override { return m_width; }
+    int height() const override { return m_height; }
+
+    void fill(const Path& device, const Brush& brush) override {
+        const std::vector<double> p = commands(device);
+        const Color c = brush.color;
+        std::vector<unsigned char> pattern;
+        int kind = 0, w = 0, h = 0;
+        if (brush.kind == Brush::Kind::Hatch) kind = 1;
+        if (brush.kind == Brush::Kind::Pattern && brush.pattern && !brush.pattern->null()) {
+            kind = 2;
+            pattern = rgba(*brush.pattern);
+            w = brush.pattern->width, h = brush.pattern->height;
+        }
+        js_paint_fill(m_id, p.data(), int(p.size()), device.fill_rule == FillRule::Winding, kind,
+                      c.r, c.g, c.b, c.a, brush.hatch, pattern.data(), w, h);
+    }
+
+    void stroke(const Path& device, const Pen& pen) override {
+        const std::vector<double> p = commands(device);
+        const Color c = pen.color;
+        js_paint_stroke(m_id, p.data(), int(p.size()), c.r, c.g, c.b, c.a, pen.width, int(pen.dash),
+                        int(pen.cap), int(pen.join));
+    }
+
+    void clip(ClipOp op, const Path& device) override {
+        const std::vector<double> p = commands(device);
+        js_paint_clip(m_id, int(op), p.data(), int(p.size()),
+                      device.fill_rule == FillRule::Winding);
+    }
+
+    void reset_clip() override { js_paint_reset_clip(m_id); }
+
+    void draw_image(const Image& image, const Rect& source, const Affine& t, bool smooth,
+                    Blend blend) override {
+        const std::vector<unsigned char> bytes = rgba(image);
+        js_paint_image(m_id, bytes.data(), image.width, image.height, source.x, source.y,
+                       source.width, source.height, t.m11, t.m12, t.m21, t.m22, t.dx, t.dy, smooth,
+                       int(blend));
+    }
+
+    FontMetrics metrics(const FontRequest& font) override {
+        double out[3] = {0, 0, 0};
+        js_paint_metrics(m_id, css(font).c_str(), out);
+        return {out[0], out[1], out[2]};
+    }
+
+    double advance(const FontRequest& font, std::u16string_view text) override {
+        return js_paint_advance(m_id, css(font).c_str(), utf8(text).c_str());
+    }
+
+    void draw_text(const TextRun& run) override {
+        const std::vector<double> clip = run.clip ? commands(*run.clip) : std::vector<double>();
+        const Affine& t = run.placement;
+        const Rect& bg = run.background_rect;
+        js_paint_text_begin(m_id, css(run.font).c_str(), t.m11, t.m12, t.m21, t.m22, t.dx, t.dy,
+                            clip.data(), int(clip.size()), run.background.has_value(),
+                            css(run.background.value_or(Color{})).c_str(), bg.x, bg.y, bg.width,
+                            bg.height, css(run.color).c_str());
+        for (const TextRun::Piece& piece : run.pieces)
+            js_paint_text_piece(m_id, utf8(piece.text).c_str(), piece.at.x, piece.at.y,
+                                run.font.underline, run.font.strike_out, run.font.pixel_size);
+        js_paint_text_end(m_id);
+    }
+
+    // JPEG streams go to the program's own decoder; PNG inside a bitmap record is left out.
+    Image decode_compressed(std::span<const unsigned char> bytes) override {
+        try {
+            const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            const Picture p = decode_jpeg(data, 1 << 15, 1 << 15);
+            Image image(p.stored_width, p.stored_height);
+            image.pixels = p.pixels;
+            return image;
+        } catch (const DecodeError&) {
+            return {};
+        }
+    }
+
+    Image image() override {
+        Image out(m_width, m_height);
+        js_paint_read(m_id, out.pixels.data());
+        return out;
+    }
+
+private:
+    int m_id;
+    int m_width, m_height;
+};
+
+} // namespace
+
+std::unique_ptr<Surface> make_surface(int width, int height) {
+    auto surface = std::make_unique<CanvasSurface>(width, height);
+    if (!surface->valid()) return nullptr;
+    return surface;
+}
+
+} // namespace media::paint

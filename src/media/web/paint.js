@@ -1,0 +1,234 @@
+// The metafile player's drawing surface in the page (see canvas_surface.cpp): a canvas per
+// picture, drawn with the Canvas 2D API. A clip made only of intersections is the canvas's own
+// clip; any other region becomes a mask canvas, and each drawing is then made on a scratch
+// canvas, cut by the mask ('destination-in') and laid onto the picture.
+var SoranikaPaint = (() => {
+  const surfaces = new Map();
+  let next = 1;
+
+  const canvas = (w, h) => {
+    const c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    return c;
+  };
+  const rgba = (r, g, b, a) => `rgba(${r},${g},${b},${a / 255})`;
+
+  // Path commands as C++ wrote them: 0 move x y, 1 line x y, 2 cubic x1 y1 x2 y2 x y, 3 close.
+  function path(at, count) {
+    const d = HEAPF64.subarray(at >> 3, (at >> 3) + count);
+    const p = new Path2D();
+    for (let i = 0; i < d.length;) {
+      switch (d[i]) {
+        case 0: p.moveTo(d[i + 1], d[i + 2]); i += 3; break;
+        case 1: p.lineTo(d[i + 1], d[i + 2]); i += 3; break;
+        case 2: p.bezierCurveTo(d[i + 1], d[i + 2], d[i + 3], d[i + 4], d[i + 5], d[i + 6]); i += 7; break;
+        default: p.closePath(); i += 1; break;
+      }
+    }
+    return p;
+  }
+  const rule = (winding) => (winding ? 'nonzero' : 'evenodd');
+
+  // Straight RGBA bytes into a canvas of their own.
+  function picture(at, w, h) {
+    const c = canvas(w, h);
+    const data = new ImageData(new Uint8ClampedArray(HEAPU8.slice(at, at + w * h * 4)), w, h);
+    c.getContext('2d').putImageData(data, 0, 0);
+    return c;
+  }
+
+  // The eight-pixel hatches, one byte a row, bit x for column x.
+  const hatches = [
+    [0x00, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00],
+    [0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10],
+    [0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01],
+    [0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80],
+    [0x10, 0x10, 0x10, 0xff, 0x10, 0x10, 0x10, 0x10],
+    [0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81],
+  ];
+  function hatch(ctx, which, color) {
+    const c = canvas(8, 8);
+    const g = c.getContext('2d');
+    g.fillStyle = color;
+    hatches[which].forEach((row, y) => {
+      for (let x = 0; x < 8; x++) if (row & (1 << x)) g.fillRect(x, y, 1, 1);
+    });
+    return ctx.createPattern(c, 'repeat');
+  }
+
+  // Where a drawing goes: the picture itself under the plain clip, or a cleared scratch canvas
+  // when a mask cuts it.
+  function begin(s) {
+    if (s.mask) {
+      s.scratchCtx.setTransform(1, 0, 0, 1, 0, 0);
+      s.scratchCtx.globalCompositeOperation = 'source-over';
+      s.scratchCtx.clearRect(0, 0, s.w, s.h);
+      s.scratchCtx.save();
+      return s.scratchCtx;
+    }
+    s.ctx.save();
+    for (const c of s.clips) s.ctx.clip(c[0], c[1]);
+    return s.ctx;
+  }
+  function end(s, blend) {
+    if (!s.mask) {
+      s.ctx.restore();
+      return;
+    }
+    s.scratchCtx.restore();
+    s.scratchCtx.setTransform(1, 0, 0, 1, 0, 0);
+    s.scratchCtx.globalCompositeOperation = 'destination-in';
+    s.scratchCtx.drawImage(s.mask, 0, 0);
+    s.ctx.save();
+    s.ctx.globalCompositeOperation = blend || 'source-over';
+    s.ctx.drawImage(s.scratch, 0, 0);
+    s.ctx.restore();
+  }
+
+  // The clip as a mask: opaque where drawing shows.
+  function mask(s) {
+    const m = canvas(s.w, s.h);
+    const g = m.getContext('2d');
+    g.fillStyle = '#000';
+    if (!s.steps.length || s.steps[0][0] !== 4) g.fillRect(0, 0, s.w, s.h);
+    const modes = ['destination-in', 'source-over', 'xor', 'destination-out'];
+    for (const step of s.steps) {
+      const op = step[0];
+      if (op === 4) g.clearRect(0, 0, s.w, s.h);
+      g.globalCompositeOperation = op === 4 ? 'source-over' : modes[op];
+      g.fill(step[1], step[2]);
+    }
+    s.mask = m;
+    if (!s.scratch) {
+      s.scratch = canvas(s.w, s.h);
+      s.scratchCtx = s.scratch.getContext('2d');
+    }
+  }
+
+  const blends = ['source-over', 'multiply', 'lighten', 'difference'];
+  const caps = ['round', 'square', 'butt'];
+  const joins = ['round', 'bevel', 'miter'];
+  const dashes = [[], [4, 2], [1, 2], [4, 2, 1, 2], [4, 2, 1, 2, 1, 2]];
+
+  return {
+    create(w, h) {
+      const c = canvas(w, h);
+      const ctx = c.getContext('2d', { willReadFrequently: true });
+      if (!ctx || c.width !== w || c.height !== h) return 0;
+      const id = next++;
+      surfaces.set(id, { c, ctx, w, h, steps: [], clips: [], mask: null, scratch: null });
+      return id;
+    },
+    destroy(id) { surfaces.delete(id); },
+
+    fill(id, at, count, winding, kind, r, g, b, a, which, image, iw, ih) {
+      const s = surfaces.get(id);
+      const ctx = begin(s);
+      if (kind === 1) ctx.fillStyle = hatch(ctx, which, rgba(r, g, b, a));
+      else if (kind === 2) ctx.fillStyle = ctx.createPattern(picture(image, iw, ih), 'repeat');
+      else ctx.fillStyle = rgba(r, g, b, a);
+      ctx.fill(path(at, count), rule(winding));
+      end(s);
+    },
+
+    stroke(id, at, count, r, g, b, a, width, dash, cap, join) {
+      const s = surfaces.get(id);
+      const ctx = begin(s);
+      const w = width > 0 ? width : 1;
+      ctx.strokeStyle = rgba(r, g, b, a);
+      ctx.lineWidth = w;
+      ctx.lineCap = caps[cap];
+      ctx.lineJoin = joins[join];
+      ctx.setLineDash(dashes[dash].map((v) => v * w));
+      ctx.stroke(path(at, count));
+      end(s);
+    },
+
+    // op: 0 intersect, 1 unite, 2 xor, 3 subtract, 4 replace.
+    clip(id, op, at, count, winding) {
+      const s = surfaces.get(id);
+      const p = path(at, count);
+      if (op === 4) s.steps = [];
+      s.steps.push([op, p, rule(winding)]);
+      if (s.steps.every((step, i) => step[0] === 0 || (step[0] === 4 && i === 0))) {
+        s.clips = s.steps.map((step) => [step[1], step[2]]);
+        s.mask = null;
+      } else {
+        s.clips = [];
+        mask(s);
+      }
+    },
+    resetClip(id) {
+      const s = surfaces.get(id);
+      s.steps = [];
+      s.clips = [];
+      s.mask = null;
+    },
+
+    image(id, at, w, h, sx, sy, sw, sh, m11, m12, m21, m22, dx, dy, smooth, blend) {
+      const s = surfaces.get(id);
+      const source = picture(at, w, h);
+      const ctx = begin(s);
+      ctx.setTransform(m11, m12, m21, m22, dx, dy);
+      ctx.imageSmoothingEnabled = !!smooth;
+      if (!s.mask) ctx.globalCompositeOperation = blends[blend];
+      ctx.drawImage(source, sx, sy, sw, sh, 0, 0, sw, sh);
+      end(s, blends[blend]);
+    },
+
+    metrics(id, font, out) {
+      const ctx = surfaces.get(id).ctx;
+      ctx.font = font;
+      const m = ctx.measureText('x');
+      const f64 = HEAPF64.subarray(out >> 3, (out >> 3) + 3);
+      f64[0] = m.fontBoundingBoxAscent;
+      f64[1] = m.fontBoundingBoxDescent;
+      f64[2] = m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
+    },
+    advance(id, font, text) {
+      const ctx = surfaces.get(id).ctx;
+      ctx.font = font;
+      return ctx.measureText(text).width;
+    },
+
+    // A text run: begun with its placement and its own clip, then its pieces, then ended.
+    textBegin(id, font, m11, m12, m21, m22, dx, dy, clipAt, clipCount, bg, bgColor, x, y, w, h, color) {
+      const s = surfaces.get(id);
+      const ctx = begin(s);
+      if (clipCount) ctx.clip(path(clipAt, clipCount));
+      ctx.setTransform(m11, m12, m21, m22, dx, dy);
+      if (bg) {
+        ctx.fillStyle = bgColor;
+        ctx.fillRect(x, y, w, h);
+      }
+      ctx.font = font;
+      ctx.fillStyle = color;
+      ctx.textBaseline = 'alphabetic';
+      s.text = ctx;
+    },
+    textPiece(id, text, x, y, underline, strikeOut, size) {
+      const ctx = surfaces.get(id).text;
+      ctx.fillText(text, x, y);
+      if (!underline && !strikeOut) return;
+      const w = ctx.measureText(text).width;
+      const thick = Math.max(1, Math.round(size / 16));
+      if (underline) ctx.fillRect(x, y + Math.max(1, size / 10), w, thick);
+      if (strikeOut) ctx.fillRect(x, y - size * 0.3, w, thick);
+    },
+    textEnd(id) {
+      const s = surfaces.get(id);
+      s.text = null;
+      end(s);
+    },
+
+    // The pixels as straight 0xAARRGGBB words.
+    read(id, out) {
+      const s = surfaces.get(id);
+      const d = s.ctx.getImageData(0, 0, s.w, s.h).data;
+      const words = HEAPU32.subarray(out >> 2, (out >> 2) + s.w * s.h);
+      for (let i = 0, j = 0; i < words.length; i++, j += 4)
+        words[i] = ((d[j + 3] << 24) | (d[j] << 16) | (d[j + 1] << 8) | d[j + 2]) >>> 0;
+    },
+  };
+})();
