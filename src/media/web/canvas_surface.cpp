@@ -189,10 +189,16 @@ public:
                        int(blend));
     }
 
+    // Browsers round a font's ascent and descent to whole pixels, each its own way; measured on
+    // a large size and scaled down they keep the fraction that the desktop's font engine has.
     FontMetrics metrics(const FontRequest& font) override {
+        constexpr int kMeasured = 1000;
+        FontRequest large = font;
+        large.pixel_size = kMeasured;
         double out[3] = {0, 0, 0};
-        js_paint_metrics(m_id, css(font).c_str(), out);
-        return {out[0], out[1], out[2]};
+        js_paint_metrics(m_id, css(large).c_str(), out);
+        const double scale = double(std::max(font.pixel_size, 1)) / kMeasured;
+        return {out[0] * scale, out[1] * scale, out[2] * scale};
     }
 
     double advance(const FontRequest& font, std::u16string_view text) override {
