@@ -32,8 +32,8 @@ public:
 enum class PictureFormat { Bmp, Ico, Wmf, Emf, Jpeg };
 
 // Text inside metafiles is drawn with the desktop's fonts, which Qt lends only to a process that
-// runs a QGuiApplication. The caller says which it is; without fonts, text records are still
-// read and checked but leave no pixels.
+// runs a QGuiApplication, or with the page's fonts in the browser. The caller says whether it
+// has them; without fonts, text records are still read and checked but leave no pixels.
 enum class MetafileText { Draw, Skip };
 
 // Decodes a whole file held in memory. Only the region of at most clip_width x clip_height
