@@ -209,10 +209,8 @@ void Player::text_out(const Record& r, bool wide) {
         p.add_rect(box(r, 56));
         run.clip = p.mapped(t);
     }
-    if (m_dc.opaque_background) {
-        run.background = m_dc.background;
-        run.background_rect = {x, y - metrics.ascent, width, metrics.height};
-    }
+    run.cell = {x, y - metrics.ascent, width, metrics.height};
+    if (m_dc.opaque_background) run.background = m_dc.background;
     run.color = m_dc.text_color;
     if (!has_dx) {
         run.pieces.push_back({{x, y}, text});

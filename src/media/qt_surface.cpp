@@ -183,7 +183,7 @@ public:
         if (run.clip)
             m_painter.setClipPath(placement.inverted().map(qt(*run.clip)), Qt::IntersectClip);
         if (run.background) {
-            const Rect& r = run.background_rect;
+            const Rect& r = run.cell;
             m_painter.fillRect(QRectF(r.x, r.y, r.width, r.height), qt(*run.background));
         }
         m_painter.setFont(qt(run.font));

@@ -22,8 +22,8 @@ struct TextRun {
     FontRequest font;
     Affine placement;
     std::optional<Path> clip;        // device pixels, on top of the surface's clip
-    std::optional<Color> background; // filled over background_rect first
-    Rect background_rect;            // run coordinates
+    Rect cell;                       // run coordinates: the line's advance by its height
+    std::optional<Color> background; // filled over the cell first
     Color color;
     struct Piece {
         Point at;

@@ -208,7 +208,7 @@ public:
     void draw_text(const TextRun& run) override {
         const std::vector<double> clip = run.clip ? commands(*run.clip) : std::vector<double>();
         const Affine& t = run.placement;
-        const Rect& bg = run.background_rect;
+        const Rect& bg = run.cell;
         js_paint_text_begin(m_id, css(run.font).c_str(), t.m11, t.m12, t.m21, t.m22, t.dx, t.dy,
                             clip.data(), int(clip.size()), run.background.has_value(),
                             css(run.background.value_or(Color{})).c_str(), bg.x, bg.y, bg.width,

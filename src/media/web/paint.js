@@ -12,6 +12,9 @@ var SoranikaPaint = (() => {
     c.height = h;
     return c;
   };
+  // Every canvas of a picture in main memory, where the picture is read back at the end: one
+  // on the graphics card would cost a copy each time one is laid on another.
+  const cpu = { willReadFrequently: true };
   const rgba = (r, g, b, a) => `rgba(${r},${g},${b},${a / 255})`;
 
   // Path commands as C++ wrote them: 0 move x y, 1 line x y, 2 cubic x1 y1 x2 y2 x y, 3 close.
@@ -34,7 +37,7 @@ var SoranikaPaint = (() => {
   function picture(at, w, h) {
     const c = canvas(w, h);
     const data = new ImageData(new Uint8ClampedArray(HEAPU8.slice(at, at + w * h * 4)), w, h);
-    c.getContext('2d').putImageData(data, 0, 0);
+    c.getContext('2d', cpu).putImageData(data, 0, 0);
     return c;
   }
 
@@ -57,13 +60,40 @@ var SoranikaPaint = (() => {
     return ctx.createPattern(c, 'repeat');
   }
 
-  // Where a drawing goes: the picture itself under the plain clip, or a cleared scratch canvas
-  // when a mask cuts it.
-  function begin(s) {
+  // The whole pixels of the surface inside x0..x1, y0..y1; null when none.
+  function box(s, x0, y0, x1, y1) {
+    x0 = Math.max(0, Math.floor(x0));
+    y0 = Math.max(0, Math.floor(y0));
+    x1 = Math.min(s.w, Math.ceil(x1));
+    y1 = Math.min(s.h, Math.ceil(y1));
+    return x1 > x0 && y1 > y0 ? [x0, y0, x1 - x0, y1 - y0] : null;
+  }
+
+  // What a path may cover: the box of all its points, control points too, grown by grow.
+  function pathBox(s, at, count, grow) {
+    const d = HEAPF64.subarray(at >> 3, (at >> 3) + count);
+    let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+    for (let i = 0; i < d.length;) {
+      const n = d[i] === 2 ? 3 : d[i] === 3 ? 0 : 1;
+      for (let k = 0; k < n; k++) {
+        const x = d[i + 1 + 2 * k], y = d[i + 2 + 2 * k];
+        x0 = Math.min(x0, x); x1 = Math.max(x1, x);
+        y0 = Math.min(y0, y); y1 = Math.max(y1, y);
+      }
+      i += 1 + 2 * n;
+    }
+    return box(s, x0 - grow, y0 - grow, x1 + grow, y1 + grow);
+  }
+
+  // Where a drawing goes: the picture itself under the plain clip, or a scratch canvas when a
+  // mask cuts it. With a mask only the part that the drawing may cover (area, default the
+  // whole surface) is cleared, cut and laid on, so that small shapes cost little.
+  function begin(s, area) {
     if (s.mask) {
+      s.area = area || [0, 0, s.w, s.h];
       s.scratchCtx.setTransform(1, 0, 0, 1, 0, 0);
       s.scratchCtx.globalCompositeOperation = 'source-over';
-      s.scratchCtx.clearRect(0, 0, s.w, s.h);
+      s.scratchCtx.clearRect(...s.area);
       s.scratchCtx.save();
       return s.scratchCtx;
     }
@@ -76,20 +106,21 @@ var SoranikaPaint = (() => {
       s.ctx.restore();
       return;
     }
+    const [x, y, w, h] = s.area;
     s.scratchCtx.restore();
     s.scratchCtx.setTransform(1, 0, 0, 1, 0, 0);
     s.scratchCtx.globalCompositeOperation = 'destination-in';
-    s.scratchCtx.drawImage(s.mask, 0, 0);
+    s.scratchCtx.drawImage(s.mask, x, y, w, h, x, y, w, h);
     s.ctx.save();
     s.ctx.globalCompositeOperation = blend || 'source-over';
-    s.ctx.drawImage(s.scratch, 0, 0);
+    s.ctx.drawImage(s.scratch, x, y, w, h, x, y, w, h);
     s.ctx.restore();
   }
 
   // The clip as a mask: opaque where drawing shows.
   function mask(s) {
     const m = canvas(s.w, s.h);
-    const g = m.getContext('2d');
+    const g = m.getContext('2d', cpu);
     g.fillStyle = '#000';
     if (!s.steps.length || s.steps[0][0] !== 4) g.fillRect(0, 0, s.w, s.h);
     const modes = ['destination-in', 'source-over', 'xor', 'destination-out'];
@@ -102,7 +133,7 @@ var SoranikaPaint = (() => {
     s.mask = m;
     if (!s.scratch) {
       s.scratch = canvas(s.w, s.h);
-      s.scratchCtx = s.scratch.getContext('2d');
+      s.scratchCtx = s.scratch.getContext('2d', cpu);
     }
   }
 
@@ -114,7 +145,7 @@ var SoranikaPaint = (() => {
   return {
     create(w, h) {
       const c = canvas(w, h);
-      const ctx = c.getContext('2d', { willReadFrequently: true });
+      const ctx = c.getContext('2d', cpu);
       if (!ctx || c.width !== w || c.height !== h) return 0;
       const id = next++;
       surfaces.set(id, { c, ctx, w, h, steps: [], clips: [], mask: null, scratch: null });
@@ -124,7 +155,9 @@ var SoranikaPaint = (() => {
 
     fill(id, at, count, winding, kind, r, g, b, a, which, image, iw, ih) {
       const s = surfaces.get(id);
-      const ctx = begin(s);
+      const area = s.mask && pathBox(s, at, count, 1);
+      if (s.mask && !area) return;
+      const ctx = begin(s, area);
       if (kind === 1) ctx.fillStyle = hatch(ctx, which, rgba(r, g, b, a));
       else if (kind === 2) ctx.fillStyle = ctx.createPattern(picture(image, iw, ih), 'repeat');
       else ctx.fillStyle = rgba(r, g, b, a);
@@ -134,8 +167,11 @@ var SoranikaPaint = (() => {
 
     stroke(id, at, count, r, g, b, a, width, dash, cap, join) {
       const s = surfaces.get(id);
-      const ctx = begin(s);
       const w = width > 0 ? width : 1;
+      // Mitred corners reach out at most ten half widths.
+      const area = s.mask && pathBox(s, at, count, 5 * w + 2);
+      if (s.mask && !area) return;
+      const ctx = begin(s, area);
       ctx.strokeStyle = rgba(r, g, b, a);
       ctx.lineWidth = w;
       ctx.lineCap = caps[cap];
@@ -169,7 +205,14 @@ var SoranikaPaint = (() => {
     image(id, at, w, h, sx, sy, sw, sh, m11, m12, m21, m22, dx, dy, smooth, blend) {
       const s = surfaces.get(id);
       const source = picture(at, w, h);
-      const ctx = begin(s);
+      let area;
+      if (s.mask) {
+        const xs = [0, sw].flatMap((x) => [0, sh].map((y) => m11 * x + m21 * y + dx));
+        const ys = [0, sw].flatMap((x) => [0, sh].map((y) => m12 * x + m22 * y + dy));
+        area = box(s, Math.min(...xs) - 1, Math.min(...ys) - 1, Math.max(...xs) + 1, Math.max(...ys) + 1);
+        if (!area) return;
+      }
+      const ctx = begin(s, area);
       ctx.setTransform(m11, m12, m21, m22, dx, dy);
       ctx.imageSmoothingEnabled = !!smooth;
       if (!s.mask) ctx.globalCompositeOperation = blends[blend];
@@ -195,7 +238,15 @@ var SoranikaPaint = (() => {
     // A text run: begun with its placement and its own clip, then its pieces, then ended.
     textBegin(id, font, m11, m12, m21, m22, dx, dy, clipAt, clipCount, bg, bgColor, x, y, w, h, color) {
       const s = surfaces.get(id);
-      const ctx = begin(s);
+      // The cell, with an em of room around it for glyphs that reach out of their advance.
+      let area;
+      if (s.mask) {
+        const corners = [[x - h, y - h], [x + w + h, y - h], [x - h, y + 2 * h], [x + w + h, y + 2 * h]];
+        const xs = corners.map(([u, v]) => m11 * u + m21 * v + dx);
+        const ys = corners.map(([u, v]) => m12 * u + m22 * v + dy);
+        area = box(s, Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)) || [0, 0, 1, 1];
+      }
+      const ctx = begin(s, area);
       if (clipCount) ctx.clip(path(clipAt, clipCount));
       ctx.setTransform(m11, m12, m21, m22, dx, dy);
       if (bg) {
