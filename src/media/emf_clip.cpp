@@ -62,10 +62,20 @@ void Player::end_path_use(bool fill, bool stroke) {
     m_path = Path();
 }
 
-// The surface keeps only the current clip; a restored context's clip is made again from its
-// steps, from the newest one that both contexts share.
+// The surface keeps only the current clip; a restored context's clip is set again from the
+// surface's own copy where it keeps one, else made again from its steps.
 void Player::restore_clip(std::shared_ptr<const ClipStep> clip) {
     if (clip == m_dc.clip) return;
+    if (!clip) {
+        m_surface.reset_clip();
+        m_dc.clip = nullptr;
+        return;
+    }
+    if (clip->made) {
+        m_surface.restore_clip(clip->made);
+        m_dc.clip = std::move(clip);
+        return;
+    }
     std::vector<const ClipStep*> steps;
     for (const ClipStep* s = clip.get(); s != nullptr; s = s->before.get()) steps.push_back(s);
     m_surface.reset_clip();
@@ -96,9 +106,9 @@ void Player::combine_clip(const Path& device, std::uint32_t mode) {
         return;
     }
     // A copy starts over: what came before it no longer matters.
-    m_dc.clip = std::make_shared<const ClipStep>(
-        ClipStep{op, device, op == ClipOp::Replace ? nullptr : m_dc.clip});
     m_surface.clip(op, device);
+    m_dc.clip = std::make_shared<const ClipStep>(
+        ClipStep{op, device, op == ClipOp::Replace ? nullptr : m_dc.clip, m_surface.save_clip()});
 }
 
 void Player::clip_rect(const Record& r, bool exclude) {

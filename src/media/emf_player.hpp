@@ -83,6 +83,7 @@ struct ClipStep {
     paint::ClipOp op;
     Path device;
     std::shared_ptr<const ClipStep> before;
+    std::shared_ptr<const void> made; // the surface's copy of the clip this step made, if any
 };
 
 class Player {

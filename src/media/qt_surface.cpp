@@ -152,6 +152,18 @@ public:
         m_painter.setClipping(false);
     }
 
+    std::shared_ptr<const void> save_clip() override {
+        return std::make_shared<const std::optional<QPainterPath>>(m_clip);
+    }
+
+    void restore_clip(const std::shared_ptr<const void>& saved) override {
+        const auto& clip = *static_cast<const std::optional<QPainterPath>*>(saved.get());
+        if (clip)
+            set_clip(*clip);
+        else
+            reset_clip();
+    }
+
     void draw_image(const Image& image, const Rect& source, const Affine& to_device, bool smooth,
                     Blend blend) override {
         static constexpr QPainter::CompositionMode modes[] = {

@@ -44,6 +44,10 @@ public:
     // The clip starts as the whole surface; reset_clip() returns to that.
     virtual void clip(ClipOp op, const Path& device) = 0;
     virtual void reset_clip() = 0;
+    // The clip as it is now, for restore_clip to bring back after other changes at no more
+    // cost than a copy; null where the surface would rather be given the steps again.
+    virtual std::shared_ptr<const void> save_clip() { return nullptr; }
+    virtual void restore_clip(const std::shared_ptr<const void>& /*saved*/) {}
 
     // Draws the source part of image so that its top-left pixel lands where to_device maps
     // (0, 0); one source pixel is one unit before mapping.

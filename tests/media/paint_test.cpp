@@ -129,7 +129,14 @@ public:
     void draw_text(const media::paint::TextRun&) override {}
     media::paint::Image decode_compressed(std::span<const unsigned char>) override { return {}; }
     media::paint::Image image() override { return {}; }
+    std::shared_ptr<const void> save_clip() override {
+        return keeps_copies ? std::make_shared<const std::vector<ClipOp>>(clip_ops) : nullptr;
+    }
+    void restore_clip(const std::shared_ptr<const void>& saved) override {
+        clip_ops = *static_cast<const std::vector<ClipOp>*>(saved.get());
+    }
 
+    bool keeps_copies = false; // else the player gives the steps again
     std::vector<ClipOp> clip_ops;
     std::vector<std::vector<ClipOp>> fills; // the clip steps in force at each fill
     int resets = 0;
@@ -167,14 +174,17 @@ TEST(PlayerSurface, RestoreDcRemakesTheSavedClipOnTheSurface) {
         w.record(U_EMR_RECTANGLE, {0, 0, 100, 100});
     });
     const media::emf::Metafile metafile(bytes);
-    RecordingSurface surface;
-    media::emf::Player(metafile, surface, Affine{}, false).play();
-    using V = std::vector<ClipOp>;
-    ASSERT_EQ(surface.fills.size(), 3u);
-    EXPECT_EQ(surface.fills[0], (V{ClipOp::Intersect, ClipOp::Subtract}));
-    EXPECT_EQ(surface.fills[1], (V{ClipOp::Intersect}));
-    EXPECT_EQ(surface.fills[2], V{});
-    EXPECT_EQ(surface.resets, 2);
+    for (const bool keeps_copies : {false, true}) {
+        RecordingSurface surface;
+        surface.keeps_copies = keeps_copies;
+        media::emf::Player(metafile, surface, Affine{}, false).play();
+        using V = std::vector<ClipOp>;
+        ASSERT_EQ(surface.fills.size(), 3u);
+        EXPECT_EQ(surface.fills[0], (V{ClipOp::Intersect, ClipOp::Subtract}));
+        EXPECT_EQ(surface.fills[1], (V{ClipOp::Intersect})) << keeps_copies;
+        EXPECT_EQ(surface.fills[2], V{});
+        EXPECT_EQ(surface.resets, keeps_copies ? 1 : 2);
+    }
 }
 
 } // namespace
