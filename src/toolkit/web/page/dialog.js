@@ -1,6 +1,7 @@
 // The program's file-open dialog on the page's file system, as the desktop dialog behaves: the
 // folder's sub-folders, its files matching the chosen filter without regard to case, a name box;
-// and the question box a program asks before its window closes.
+// a file from this device (the browser's own picker) copied into the folder and chosen; and the
+// question box a program asks before its window closes.
 'use strict';
 const SoranikaDialog = (() => {
   // "*.TXT;*.DOC" as a test of a name; "*.*" takes names without a dot too, as on Windows.
@@ -24,6 +25,33 @@ const SoranikaDialog = (() => {
   const join = (folder, name) => (folder === '/' ? '' : folder) + '/' + name;
   const parentOf = (folder) => folder.slice(0, folder.lastIndexOf('/')) || '/';
 
+  // The browser's picker offers what the filter lists when it lists only extensions ("*.bmp;*.JPG"
+  // as ".bmp,.jpg"); anything else ("*.*", "a*.txt") lets it offer every file.
+  function accepted(patterns) {
+    const list = patterns.split(';').map((p) => p.trim()).filter(Boolean);
+    if (!list.length || !list.every((p) => /^\*\.[^*?.]+$/.test(p))) return '';
+    return [...new Set(list.map((p) => p.slice(1).toLowerCase()))].join(',');
+  }
+
+  // Beyond this a file is no picture or question set but a mistake, and would fill the page's memory.
+  const largest = 50 * 1024 * 1024;
+
+  // The name in `folder` that a set would find for `name`: sets name their files without regard
+  // to case, so "PIC.BMP" there is the same file as a picked "pic.bmp".
+  const sameName = (folder, name) => FS.readdir(folder).find((n) => n.toLowerCase() === name.toLowerCase());
+  const isFile = (path) => { try { return FS.isFile(FS.stat(path).mode); } catch (e) { return false; } };
+  const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
+
+  // "pic.bmp" → "pic-2.bmp", "pic-3.bmp", ...: the first that the folder does not hold in any case.
+  function freeName(folder, name) {
+    const dot = name.lastIndexOf('.');
+    const stem = dot > 0 ? name.slice(0, dot) : name, extension = dot > 0 ? name.slice(dot) : '';
+    for (let n = 2; ; n++) {
+      const candidate = stem + '-' + n + extension;
+      if (!sameName(folder, candidate)) return candidate;
+    }
+  }
+
   function open(el, modal, start, filters, index, mustExist) {
     return new Promise((resolve) => {
       const m = modal('dialog', 'ファイルを開く');
@@ -31,6 +59,13 @@ const SoranikaDialog = (() => {
       const list = el('div', 'files', m.box);
       list.setAttribute('role', 'listbox');
       list.setAttribute('aria-label', 'ファイル');
+      const deviceRow = el('div', 'device', m.box);
+      const device = el('button', '', deviceRow);
+      device.textContent = 'この きかいから…';
+      device.title = 'この パソコンや タブレットの ファイルを、いまの フォルダに コピーして ひらきます';
+      const picker = el('input', '', deviceRow);
+      picker.type = 'file';
+      picker.hidden = true;
       const nameRow = el('div', 'row', m.box);
       el('label', '', nameRow).textContent = 'ファイル名:';
       const name = el('input', '', nameRow);
@@ -48,7 +83,8 @@ const SoranikaDialog = (() => {
       cancel.textContent = 'キャンセル';
       let folder = start;
 
-      const finish = (value) => { m.close(); resolve(value); };
+      let finished = false;
+      const finish = (value) => { finished = true; m.close(); resolve(value); };
       const choose = () => {
         const typed = name.value.trim();
         if (!typed) return;
@@ -79,6 +115,47 @@ const SoranikaDialog = (() => {
           row.addEventListener('dblclick', () => (e.kind === 'folder' ? enter() : choose()));
         }
       }
+      // The picked file is copied into the folder shown and chosen as a row of it would be.
+      async function fromDevice(file) {
+        const tell = async (text) => { await SoranikaPage.errorBox('ファイルを開く', text); name.focus(); };
+        if (file.size > largest) {
+          await tell(`「${file.name}」は おおきすぎます（${Math.ceil(file.size / 1048576)} MB）。\n50 MB までの ファイルを えらんでください。`);
+          return;
+        }
+        let bytes;
+        try { bytes = new Uint8Array(await file.arrayBuffer()); } catch (e) {
+          await tell(`「${file.name}」を よみこめませんでした。`);
+          return;
+        }
+        if (finished) return;
+        let target = file.name;
+        const there = sameName(folder, file.name);
+        if (there !== undefined) {
+          const path = join(folder, there);
+          if (isFile(path) && sameBytes(FS.readFile(path), bytes)) { finish(path); return; }
+          const answer = !isFile(path) ? 1 : await ask(el, modal, 'ファイルを開く',
+            `「${there}」は この フォルダに もう あります。\nおきかえますか？`,
+            ['おきかえる', 'べつの なまえで のこす', 'キャンセル']);
+          if (finished) return;
+          if (answer === 2) { name.focus(); return; }
+          target = answer === 0 ? there : freeName(folder, file.name);
+        }
+        const path = join(folder, target);
+        try { FS.writeFile(path, bytes); } catch (e) {
+          await tell(`「${target}」を この フォルダに コピーできませんでした。`);
+          return;
+        }
+        // The file is in the folder now whether or not the browser keeps it for the next visit.
+        await SoranikaFolders.keepAgain(path).catch((e) => console.warn('not kept: ' + e));
+        finish(path);
+      }
+      device.addEventListener('click', () => {
+        const filter = filters.length ? filters[Number(type.value)][1] : '';
+        picker.accept = accepted(filter);
+        picker.value = '';
+        picker.click();
+      });
+      picker.addEventListener('change', () => { if (picker.files.length) fromDevice(picker.files[0]); });
       type.addEventListener('change', show);
       ok.addEventListener('click', choose);
       cancel.addEventListener('click', () => finish(null));
@@ -110,5 +187,5 @@ const SoranikaDialog = (() => {
     });
   }
 
-  return { open, ask, matcher };
+  return { open, ask, matcher, accepted };
 })();

@@ -88,9 +88,11 @@ const SoranikaFolders = (() => {
     return out;
   }
 
-  // The kept copy becomes the folder as the page has it now (after the editor saved into it).
-  async function keepAgain() {
+  // The kept copy becomes the folder as the page has it now (after the editor saved into it, or a
+  // file was copied in): only when the changed file, if named, lies inside it.
+  async function keepAgain(changed) {
     if (!current || !current.kept) return;
+    if (changed && !changed.startsWith(current.root + '/')) return;
     await keepFolder(current.name, filesUnder(current.root));
   }
 
