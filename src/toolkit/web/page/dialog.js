@@ -84,7 +84,8 @@ const SoranikaDialog = (() => {
       let folder = start;
 
       let finished = false;
-      const finish = (value) => { finished = true; m.close(); resolve(value); };
+      // Once only: a copy from this device may end after the dialog was cancelled meanwhile.
+      const finish = (value) => { if (finished) return; finished = true; m.close(); resolve(value); };
       const choose = () => {
         const typed = name.value.trim();
         if (!typed) return;
@@ -161,7 +162,7 @@ const SoranikaDialog = (() => {
       cancel.addEventListener('click', () => finish(null));
       m.box.addEventListener('keydown', (e) => {
         if (e.key === 'Escape') finish(null);
-        else if (e.key === 'Enter' && e.target !== cancel) { e.preventDefault(); choose(); }
+        else if (e.key === 'Enter' && e.target !== cancel && e.target !== device) { e.preventDefault(); choose(); }
       });
       show();
       name.focus();
@@ -187,5 +188,5 @@ const SoranikaDialog = (() => {
     });
   }
 
-  return { open, ask, matcher, accepted };
+  return { open, ask, matcher };
 })();
