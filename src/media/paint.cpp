@@ -168,51 +168,37 @@ void Path::add_rounded_rect(const Rect& r, double rx, double ry) {
     close();
 }
 
-void Path::add_path(const Path& other) {
-    for (const Element& e : other.m_elements) {
-        switch (e.kind) {
-        case Kind::Move:
-            // Every figure of the other path stays a figure of its own.
-            m_figure_open = false;
-            move_to(e.p[0]);
-            break;
-        case Kind::Line:
-            line_to(e.p[0]);
-            break;
-        case Kind::Cubic:
-            cubic_to(e.p[0], e.p[1], e.p[2]);
-            break;
-        case Kind::Close:
-            close();
-            break;
-        }
+void Path::append(const Element& e) {
+    switch (e.kind) {
+    case Kind::Move:
+        // Every figure of the other path stays a figure of its own.
+        m_figure_open = false;
+        move_to(e.p[0]);
+        break;
+    case Kind::Line:
+        line_to(e.p[0]);
+        break;
+    case Kind::Cubic:
+        cubic_to(e.p[0], e.p[1], e.p[2]);
+        break;
+    case Kind::Close:
+        close();
+        break;
     }
 }
 
+void Path::add_path(const Path& other) {
+    for (const Element& e : other.m_elements) append(e);
+}
+
 void Path::connect_path(const Path& other) {
-    bool first = true;
-    for (const Element& e : other.m_elements) {
-        if (first && e.kind == Kind::Move) {
+    for (std::size_t i = 0; i < other.m_elements.size(); ++i) {
+        const Element& e = other.m_elements[i];
+        if (i == 0 && e.kind == Kind::Move) {
             if (!(m_figure_open && m_current == e.p[0])) line_to(e.p[0]);
-            first = false;
             continue;
         }
-        first = false;
-        switch (e.kind) {
-        case Kind::Move:
-            m_figure_open = false;
-            move_to(e.p[0]);
-            break;
-        case Kind::Line:
-            line_to(e.p[0]);
-            break;
-        case Kind::Cubic:
-            cubic_to(e.p[0], e.p[1], e.p[2]);
-            break;
-        case Kind::Close:
-            close();
-            break;
-        }
+        append(e);
     }
 }
 

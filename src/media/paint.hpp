@@ -76,6 +76,7 @@ public:
     FillRule fill_rule = FillRule::OddEven;
 
 private:
+    void append(const Element& e); // one element of another path, its figures kept apart
     void ensure_figure();
     std::vector<Element> m_elements;
     Point m_current, m_figure_start;
