@@ -5,7 +5,6 @@
 
 #include "media/emf_player.hpp"
 #include "media/symbol_font.hpp"
-#include "media/utf16.hpp"
 #include "text/sjis.hpp"
 
 namespace media::emf {
@@ -72,12 +71,12 @@ std::u16string narrow_text(std::span<const unsigned char> raw, const FontObject&
     if (is_symbol_face(font.face)) return from_symbol_encoding(raw);
     if (font.charset != kShiftJisCharset && font.charset != kDefaultCharset)
         return std::u16string(raw.begin(), raw.end());
-    if (advance == nullptr) return utf8_to_utf16(text::to_utf8(bytes));
+    if (advance == nullptr) return text::to_utf16(text::to_utf8(bytes));
     std::u16string out;
     std::vector<double> per_unit;
     for (std::size_t i = 0; i < bytes.size();) {
         const std::size_t n = text::is_lead_byte(raw[i]) && i + 1 < bytes.size() ? 2 : 1;
-        const std::u16string piece = utf8_to_utf16(text::to_utf8(bytes.substr(i, n)));
+        const std::u16string piece = text::to_utf16(text::to_utf8(bytes.substr(i, n)));
         double sum = 0;
         for (std::size_t k = i; k < i + n && k < advance->size(); ++k) sum += (*advance)[k];
         for (std::size_t u = 0; u < piece.size(); ++u) per_unit.push_back(u == 0 ? sum : 0);

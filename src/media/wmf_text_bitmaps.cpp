@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <uemf.h>
 
-#include "media/utf16.hpp"
 #include "media/wmf_translate.hpp"
 #include "text/sjis.hpp"
 
@@ -25,7 +24,7 @@ std::u16string face_name(std::span<const unsigned char> bytes) {
         name.push_back(char(b));
     }
     const std::string utf8 = text::to_utf8(name);
-    return utf8_to_utf16(utf8);
+    return text::to_utf16(utf8);
 }
 
 // The size of a packed DIB's header and colour table: what the EMF records call its info.

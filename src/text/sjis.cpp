@@ -121,6 +121,24 @@ void append_utf8(std::string& out, std::uint32_t cp) {
 
 } // namespace
 
+std::u16string to_utf16(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        const auto [cp, n] = decode_utf8(utf8);
+        if (n == 0) {
+            out.push_back(u'\uFFFD');
+        } else if (cp >= 0x10000) {
+            out.push_back(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
+            out.push_back(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(char16_t(cp));
+        }
+        utf8.remove_prefix(n == 0 ? 1 : n);
+    }
+    return out;
+}
+
 Sjis from_utf8(std::string_view utf8) {
     std::string unheld;
     return from_utf8(utf8, unheld);

@@ -21,6 +21,10 @@ Sjis from_utf8(std::string_view utf8, std::string& unheld);
 // for that byte, and the rest is still converted. Never throws.
 std::string to_utf8(std::string_view sjis);
 
+// UTF-8 to UTF-16, for the few places that draw text through an interface that counts in
+// UTF-16 units. A byte that does not start a well-formed sequence becomes U+FFFD.
+std::u16string to_utf16(std::string_view utf8);
+
 // Readable UTF-8 literal in the source, code page 932 in the program: sjis("もんだい").
 inline Sjis sjis(std::string_view utf8) {
     return from_utf8(utf8);
