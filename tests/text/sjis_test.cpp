@@ -158,8 +158,10 @@ TEST(Utf16, FromUtf8) {
         {"", u""},
         {"aあ表", u"aあ表"},
         {"\xF0\xA0\xAE\xB7", u"\U00020BB7"}, // 𠮷
-        {"a\xFF" "b", u"a\uFFFDb"},
-        {"\xE3\x81", u"\uFFFD\uFFFD"}, // cut off
+        {"a\xFF"
+         "b",
+         u"a\uFFFDb"},
+        {"\xE3\x81", u"\uFFFD\uFFFD"},           // cut off
         {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // a surrogate is no character
     };
     for (const auto& [utf8, utf16] : cases) EXPECT_EQ(text::to_utf16(utf8), utf16) << utf8;
