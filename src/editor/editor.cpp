@@ -302,6 +302,15 @@ void SaveClick(Editor& e) {
     e.save_to(e.path);
 }
 
+bool may_leave(Editor& e, const std::function<LeaveAnswer()>& ask) {
+    if (e.app.terminated() || !e.document.modified()) return true;
+    const LeaveAnswer answer = ask();
+    if (answer == LeaveAnswer::Discard) return true;
+    if (answer == LeaveAnswer::Save) e.form->SaveButton.user_click();
+    // Going on only when the edits are safe in their file.
+    return !e.document.modified();
+}
+
 void SaveAsClick(Editor& e) {
     warn_before_loss(e, "なまえをつけてほぞん");
     if (!choose_file(e, kSetFilter, false)) return;

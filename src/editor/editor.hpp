@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/findings.hpp"
@@ -81,6 +82,15 @@ void FieldChange(Editor& e, int field);
 void TitleChange(Editor& e);
 void CorrectGroupClick(Editor& e);
 void ChooseAttachmentClick(Editor& e, int field);
+
+// Leaving the window over unsaved edits: the question, its answers in the order of the enum,
+// and what each does. The desktop and the page each show the question their own way.
+inline constexpr std::string_view kLeaveQuestion =
+    "ほぞんしていない へんこうが あります。ほぞんしますか？";
+enum class LeaveAnswer { Save, Discard, Cancel };
+// True when the window may go: no unsaved edits (nothing is asked), discarded, or saved by the
+// window's own save button (a failed or refused save keeps it open). `ask` shows the question.
+bool may_leave(Editor& e, const std::function<LeaveAnswer()>& ask);
 
 // Runs the window's file dialog for one kind of file; false when the teacher cancelled it.
 bool choose_file(Editor& e, std::string_view filter, bool must_exist);

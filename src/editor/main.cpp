@@ -58,15 +58,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Close || !m_editor.document.modified()) return false;
-        const auto answer = QMessageBox::question(
-            static_cast<QWidget*>(watched), QStringLiteral("ソラニカ もんだいづくり"),
-            QStringLiteral("ほぞんしていない へんこうが あります。ほぞんしますか？"),
-            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-        if (answer == QMessageBox::Discard) return false;
-        if (answer == QMessageBox::Save) m_editor.form->SaveButton.user_click();
-        // Closing goes on only when the edits are safe on disk.
-        if (!m_editor.document.modified()) return false;
+        if (event->type() != QEvent::Close) return false;
+        const bool leave = editor::may_leave(m_editor, [&] {
+            const auto answer = QMessageBox::question(
+                static_cast<QWidget*>(watched), QStringLiteral("ソラニカ もんだいづくり"),
+                QString::fromUtf8(editor::kLeaveQuestion.data(),
+                                  qsizetype(editor::kLeaveQuestion.size())),
+                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+            return answer == QMessageBox::Save      ? editor::LeaveAnswer::Save
+                   : answer == QMessageBox::Discard ? editor::LeaveAnswer::Discard
+                                                    : editor::LeaveAnswer::Cancel;
+        });
+        if (leave) return false;
         event->ignore();
         return true;
     }

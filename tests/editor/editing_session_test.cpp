@@ -209,6 +209,48 @@ TEST_F(EditingSession, OpeningAConvertedSetSaysWhatChangedAndAFailedSaveSaysWhy)
     EXPECT_THAT(told, ElementsAre((sets_dir() / "fixed.txt").string()));
 }
 
+// Leaving the window: nothing is asked without edits; over edits each answer does what it says,
+// and a save that fails keeps the window open.
+TEST_F(EditingSession, LeavingOverUnsavedEditsAsksAndGoesOnlyWhenTheyAreSafe) {
+    using editor::LeaveAnswer;
+    const std::string path = write_set("leave.txt", "たいとる", {Question{}});
+    struct Case {
+        const char* what;
+        bool edited;
+        LeaveAnswer answer;
+        bool save_fails;
+        bool asked, leaves, saved;
+    };
+    const Case cases[] = {
+        {"no edits", false, LeaveAnswer::Cancel, false, false, true, false},
+        {"discard", true, LeaveAnswer::Discard, false, true, true, false},
+        {"cancel", true, LeaveAnswer::Cancel, false, true, false, false},
+        {"save", true, LeaveAnswer::Save, false, true, true, true},
+        {"save fails", true, LeaveAnswer::Save, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        e().open(path);
+        if (c.edited) type(ef().TitleEdit, "かえた");
+        if (c.save_fails) { // a folder in the way of the file
+            fs::remove(path);
+            fs::create_directory(path);
+        }
+        bool asked = false;
+        const bool leaves = editor::may_leave(e(), [&] {
+            asked = true;
+            return c.answer;
+        });
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(leaves, c.leaves);
+        if (c.save_fails)
+            fs::remove(path);
+        else
+            EXPECT_EQ(bytes_of(path).find(S("かえた")) != std::string::npos, c.saved);
+        write_set("leave.txt", "たいとる", {Question{}});
+    }
+}
+
 // `soranika-editor SET.TXT` from the set's folder: the attachments are looked for there.
 TEST_F(EditingSession, ASetNamedFromItsOwnFolderFindsItsAttachments) {
     fs::copy_file(fs::path(SORANIKA_SOURCE_DIR) / "demo" / "hoshi.bmp", sets_dir() / "hoshi.bmp");

@@ -43,18 +43,17 @@ bool unsaved(const Editor& e) {
 }
 
 bool may_leave(Editor& e, toolkit::web::WebPlatform& platform) {
-    if (!unsaved(e)) return true;
-    enum { Save, Discard, Cancel };
-    int answer = -1;
-    e.app.run_modal([&] {
-        answer = platform.ask(text::to_utf8(e.app.title()),
-                              "ほぞんしていない へんこうが あります。ほぞんしますか？",
-                              {"ほぞんする", "ほぞんしない", "キャンセル"});
+    return editor::may_leave(e, [&] {
+        int answer = -1;
+        e.app.run_modal([&] {
+            answer = platform.ask(text::to_utf8(e.app.title()), std::string(kLeaveQuestion),
+                                  {"ほぞんする", "ほぞんしない", "キャンセル"});
+        });
+        // No box could be shown (another is open): as if cancelled.
+        return answer == 0   ? LeaveAnswer::Save
+               : answer == 1 ? LeaveAnswer::Discard
+                             : LeaveAnswer::Cancel;
     });
-    if (answer == Discard) return true;
-    if (answer == Save) e.form->SaveButton.user_click();
-    // Going on only when the edits are safe in the page's file system.
-    return !e.document.modified();
 }
 
 } // namespace editor::web
