@@ -6,15 +6,18 @@
 namespace media::emf {
 namespace {
 
-constexpr std::uint32_t kSignature = 0x464D4520;    // " EMF"
-constexpr std::uint32_t kEmfPlusIdent = 0x2B464D45; // "EMF+"
-constexpr std::size_t kMinHeader = 88;              // the oldest header layout
+constexpr std::uint32_t kSignature = 0x464D4520; // " EMF"
+constexpr std::size_t kMinHeader = 88;           // the oldest header layout
 constexpr std::size_t kPadding = 16;
 
 // libUEMF has no checker for these and prints a warning to stdout when asked; their
-// contents are opaque to the player anyway, so the size walk is all they get.
+// contents are opaque to the player anyway, so the size walk is all they get. Text records get
+// a check of our own (check_text); comments none (see check_record).
 bool libuemf_checks(std::uint32_t type) {
     switch (type) {
+    case U_EMR_EXTTEXTOUTA:
+    case U_EMR_EXTTEXTOUTW:
+    case U_EMR_COMMENT:
     case 69:
     case 96:
     case 97:
@@ -38,23 +41,16 @@ bool libuemf_checks(std::uint32_t type) {
     }
 }
 
-// EMF+ records hide in comments. The player draws only the EMF half of a dual file,
-// but a damaged EMF+ stream still means a damaged file.
-void check_emf_plus(const Record& comment) {
-    const std::uint32_t size = comment.u32(8);
-    if (size < 4 || comment.u32(12) != kEmfPlusIdent) return;
-    const auto data = comment.bytes(12, size);
-    std::size_t at = 4;
-    while (at < data.size()) {
-        const Record plus(0, data.subspan(at));
-        const std::uint16_t type = plus.u16(0);
-        const std::uint32_t record_size = plus.u32(4);
-        const std::uint32_t data_size = plus.u32(8);
-        if (type < 0x4001 || type > 0x403A) fail();
-        if (record_size < 12 || record_size % 4 != 0 || record_size > data.size() - at) fail();
-        if (data_size > record_size - 12) fail();
-        at += record_size;
-    }
+// A text record: its string, and its spacing when it has one, lie inside the record. The
+// rectangle is there unless the options say ETO_NO_RECT; the spacing offset follows it, or the
+// options directly when it is absent. libUEMF's own check wants room for a spacing entry per
+// character even when the offset is zero (no spacing), and so refuses long strings without one.
+void check_text(const Record& r, bool wide) {
+    const std::uint32_t chars = r.u32(44);
+    r.array(r.u32(48), chars, wide ? 2 : 1);
+    const std::uint32_t options = r.u32(52);
+    const std::uint32_t dx_at = r.u32(options & U_ETO_NO_RECT ? 56 : 72);
+    if (dx_at != 0) r.array(dx_at, chars, options & U_ETO_PDY ? 8 : 4);
 }
 
 } // namespace
@@ -106,7 +102,10 @@ void Metafile::check_record(const Record& record) const {
     if (libuemf_checks(record.type()) &&
         !U_emf_record_safe(reinterpret_cast<const char*>(record.data())))
         fail();
-    if (record.type() == U_EMR_COMMENT) check_emf_plus(record);
+    if (record.type() == U_EMR_EXTTEXTOUTA || record.type() == U_EMR_EXTTEXTOUTW)
+        check_text(record, record.type() == U_EMR_EXTTEXTOUTW);
+    // What a comment holds (EMF+ records, a writer's private data) never makes a file invalid:
+    // its size has been checked with the chain, and the EMF+ reader skips what it cannot read.
 }
 
 void Metafile::read_header() {

@@ -119,9 +119,11 @@ void Player::text_out(const Record& r, bool wide) {
     const bool has_rect = !(options & U_ETO_NO_RECT);
     const std::uint32_t dx_at = r.u32(has_rect ? 72 : 56);
     const auto raw = r.array(string_at, chars, wide ? 2 : 1);
-    // Spacing is optional; when present every character (every byte of narrow text) has one.
+    // Spacing is optional; when present every character (every byte of narrow text) has one,
+    // and with ETO_PDY a vertical one after each, which the upright runs here leave out.
     const bool has_dx = dx_at != 0 && chars != 0;
-    if (has_dx) r.array(dx_at, chars, 4);
+    const std::size_t dx_stride = options & U_ETO_PDY ? 8 : 4;
+    if (has_dx) r.array(dx_at, chars, dx_stride);
 
     const Affine t = to_device();
     if (has_rect && (options & U_ETO_OPAQUE)) {
@@ -137,7 +139,8 @@ void Player::text_out(const Record& r, bool wide) {
     const double scale_y = length(t.map({0, 1}));
     std::vector<double> advance; // per UTF-16 unit, image pixels
     if (has_dx)
-        for (std::uint32_t i = 0; i < chars; ++i) advance.push_back(r.i32(dx_at + 4 * i) * scale_x);
+        for (std::uint32_t i = 0; i < chars; ++i)
+            advance.push_back(r.i32(dx_at + dx_stride * i) * scale_x);
     std::u16string text;
     if (wide) {
         text.reserve(chars);

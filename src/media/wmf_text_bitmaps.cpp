@@ -178,9 +178,9 @@ void Translator::text(std::int16_t x, std::int16_t y, std::uint16_t options,
     m_out.put({left, top, none ? 0 : right, none ? 0 : bottom});
     m_out.put(dx_at);
     m_out.put_bytes(string);
-    // libUEMF wants room for a spacing entry per byte even where the offset says there is none.
+    if (!dx) return;
     for (std::size_t i = 0; i + 1 < 2 * std::size_t(chars); i += 2)
-        m_out.put(dx ? std::uint32_t(std::int16_t((*dx)[i] | (*dx)[i + 1] << 8)) : 0u);
+        m_out.put(std::uint32_t(std::int16_t((*dx)[i] | (*dx)[i + 1] << 8)));
 }
 
 bool Translator::dispatch_bitmap(const Record& r) {

@@ -37,7 +37,11 @@ std::string Translator::run() {
 // The picture's frame, and the mapping of logical units onto it that the file's own window
 // records then refine. Rules:
 // - With a placeable header, its box is the frame, at its units per inch on a 96-dpi screen.
-// - Without one, the first window extent is the frame, in twips.
+// - Without one (a bare standard header, as Windows itself plays such files), the window the
+//   file sets is the frame, in twips: the window origin and extent in force when the first
+//   drawing record comes, or the last ones set when nothing draws after them. An extent of zero
+//   on either axis sets no window (GDI refuses it), so a writer's zero before its real extent
+//   does not end the picture.
 // - Without either, one logical unit is a pixel and the frame is the box the drawing covers.
 // Fixed map modes name physical units of a device the file does not describe; like the common
 // readers, the player maps the window onto the frame whatever the mode, keeping the aspect for
@@ -50,9 +54,10 @@ std::string Translator::assemble(std::string body) {
         origin = {p.left, p.top};
         extent = {p.right - p.left, p.bottom - p.top};
         units_per_inch = p.units_per_inch;
-    } else if (m_first_window) {
-        origin = m_first_window->origin;
-        extent = m_first_window->extent;
+    } else if (const std::optional<Window>& window =
+                   m_first_window ? m_first_window : m_last_window) {
+        origin = window->origin;
+        extent = window->extent;
         units_per_inch = kUnitsPerInchWithoutHeader;
     } else if (m_box) {
         const auto [left, top, right, bottom] = *m_box;
@@ -138,8 +143,9 @@ bool Translator::dispatch_state(const Record& r) {
         m_out.record(U_EMR_SETWINDOWORGEX, {m_window.origin.x, m_window.origin.y});
         break;
     case 0x020C:
+        if (i16(1) == 0 || i16(0) == 0) break;
         m_window.extent = {i16(1), i16(0)};
-        if (!m_first_window) m_first_window = m_window;
+        m_last_window = m_window;
         m_out.record(U_EMR_SETWINDOWEXTEX, {m_window.extent.x, m_window.extent.y});
         break;
     case 0x0410: // denominators and numerators, y first
@@ -185,6 +191,7 @@ void Translator::restore(std::int16_t which) {
 }
 
 void Translator::grow(int x, int y) {
+    if (!m_first_window && m_last_window) m_first_window = m_window;
     if (!m_box) {
         m_box = {x, y, x, y};
         return;

@@ -92,8 +92,9 @@ private:
     std::vector<Window> m_saved;
     // Logical units touched by the drawing: left, top, right, bottom, all inside.
     std::optional<std::array<int, 4>> m_box;
-    std::optional<Window> m_first_window;
-    int m_font_height = 0; // of the selected font, for the drawing's box
+    std::optional<Window> m_first_window; // in force at the first drawing, once a window is set
+    std::optional<Window> m_last_window;  // the last one set with a usable extent
+    int m_font_height = 0;                // of the selected font, for the drawing's box
     std::size_t m_max_output;
 };
 

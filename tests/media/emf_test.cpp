@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "emf_builder.hpp"
 #include "glyphs.hpp"
 #include "gui_environment.hpp"
 #include "media/decoders.hpp"
@@ -17,76 +18,14 @@
 namespace fs = std::filesystem;
 using media::DecodeError;
 using media::Picture;
+using media_test::Emf;
+using media_test::hundredths;
 
 namespace {
 
 Picture decode(std::string_view bytes, int width, int height) {
     return media::decode_emf(bytes, width, height, media::MetafileText::Draw);
 }
-
-// Hundredths of a millimetre on a 96-dpi screen, where the fixtures' reference device lies.
-std::int32_t hundredths(int pixels) {
-    return std::int32_t(std::lround(pixels * 2540 / 96.0));
-}
-
-// Assembles an EMF: header, the records added, EOF; counts and lengths filled in at the end.
-// The reference device is a 96-dpi screen, so logical units in MM_TEXT are picture pixels.
-class Emf {
-public:
-    Emf(int width, int height, int handles = 4) : m_handles(handles) {
-        record(1, {0,
-                   0,
-                   width - 1,
-                   height - 1,
-                   0,
-                   0,
-                   hundredths(width),
-                   hundredths(height),
-                   0x464D4520,
-                   0x10000,
-                   0,
-                   0,
-                   0,
-                   0,
-                   0,
-                   0,
-                   960,
-                   960,
-                   254,
-                   254});
-    }
-    Emf& record(std::uint32_t type, std::vector<std::int32_t> fields) {
-        put(type);
-        put(8 + 4 * fields.size());
-        for (std::int32_t f : fields) put(std::uint32_t(f));
-        ++m_count;
-        return *this;
-    }
-    std::string bytes() const {
-        Emf done = *this;
-        done.record(14, {0, 16, 20});
-        done.patch(48, std::uint32_t(done.m_bytes.size()));
-        done.patch(52, done.m_count);
-        done.patch(56, m_handles);
-        return done.m_bytes;
-    }
-    // Tweaks a field after assembly, for damaged copies.
-    static std::string patched(std::string bytes, std::size_t at, std::uint32_t value) {
-        const char field[] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
-        return bytes.replace(at, 4, field, 4);
-    }
-    std::size_t size() const { return m_bytes.size(); }
-
-private:
-    void put(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) m_bytes.push_back(char(v >> (8 * i)));
-    }
-    void patch(std::size_t at, std::uint32_t v) { m_bytes = patched(m_bytes, at, v); }
-
-    std::string m_bytes;
-    std::uint32_t m_count = 0;
-    std::uint32_t m_handles;
-};
 
 constexpr std::int32_t kRed = 0x0000FF, kBlue = 0xFF0000;
 constexpr std::int32_t kNullPen = std::int32_t(0x80000008);
@@ -351,10 +290,13 @@ TEST(EmfRealFiles, CorruptedFilesFailCleanly) {
     // Damage that no reader can tell from content: a byte after the NUL that ends a font name
     // (otherwise the file is good/test-093.emf), a text's first letter turned into a lone
     // surrogate, which is drawn as a replacement character, and a BEGINPATH whose type became
-    // one nobody defines, which is skipped as Windows skips it.
-    const std::set<std::string> harmless = {"bad_corrupted_2014-12-07-140817.emf",
-                                            "bad_corrupted_2016-02-02-210039.emf",
-                                            "bad_corrupted_2014-12-07-160856.emf"};
+    // one nobody defines, which is skipped as Windows skips it. Two more break only EMF+ records
+    // inside comments (an object record, a record of an unknown type): what a comment holds
+    // never makes a file invalid, and the EMF+ reader skips records it cannot read.
+    const std::set<std::string> harmless = {
+        "bad_corrupted_2014-12-07-140817.emf", "bad_corrupted_2016-02-02-210039.emf",
+        "bad_corrupted_2014-12-07-160856.emf", "bad_corrupted_2014-12-07-163010.emf",
+        "bad_corrupted_2017-02-12-010400.emf"};
     const auto files = files_in(testdata() / "libemf2svg/corrupted");
     ASSERT_EQ(files.size(), 21u);
     for (const fs::path& file : files) {

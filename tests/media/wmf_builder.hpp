@@ -13,8 +13,8 @@ class Wmf {
 public:
     // A placeable header maps the logical box (0, 0)-(width, height) onto the picture at
     // units_per_inch; at 96 one logical unit is one pixel. Without it, the window records that
-    // follow are the only frame.
-    Wmf(int width, int height, bool placeable = true, int units_per_inch = 96)
+    // follow are the only frame. Without window, no window records are written at all.
+    Wmf(int width, int height, bool placeable = true, int units_per_inch = 96, bool window = true)
         : m_placeable(placeable) {
         if (placeable) {
             const std::uint16_t head[] = {0xCDD7,
@@ -33,6 +33,7 @@ public:
             put(sum);
         }
         for (std::uint16_t w : {1, 9, 0x300, 0, 0, 4, 0, 0, 0}) put(w);
+        if (!window) return;
         record(0x020B, {0, 0});                                        // SETWINDOWORG
         record(0x020C, {std::uint16_t(height), std::uint16_t(width)}); // SETWINDOWEXT
     }
