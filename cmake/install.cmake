@@ -10,6 +10,13 @@ foreach(size 16 32 48 64 128 256)
 endforeach()
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/demo/" DESTINATION ${CMAKE_INSTALL_DATADIR}/soranika/demo
         PATTERN "help" EXCLUDE)
+# The class-page maker, and the browser page it copies when the browser build was made first
+# (scripts/web --build); without it soranika-publish says where the page must come from.
+install(PROGRAMS "${CMAKE_SOURCE_DIR}/scripts/publish" DESTINATION ${CMAKE_INSTALL_BINDIR}
+        RENAME soranika-publish)
+set(SORANIKA_WEB_PAGE "${CMAKE_SOURCE_DIR}/build-web/page" CACHE PATH
+    "the built browser page that soranika-publish copies into class pages")
+install(DIRECTORY "${SORANIKA_WEB_PAGE}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/soranika/web OPTIONAL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME soranika)
@@ -22,6 +29,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS fonts-ipafont-gothic fonts-ipafont-mincho
-       fonts-liberation2 fonts-crosextra-carlito fonts-dejavu-core)
+       fonts-liberation2 fonts-crosextra-carlito fonts-dejavu-core python3)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

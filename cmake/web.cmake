@@ -15,6 +15,14 @@ add_library(web_uemf STATIC IMPORTED)
 set_target_properties(web_uemf PROPERTIES IMPORTED_LOCATION "${SORANIKA_WEB_DEPS}/lib/libuemf.a"
                       INTERFACE_INCLUDE_DIRECTORIES "${SORANIKA_WEB_DEPS}/include")
 
+foreach(library IN ITEMS zlib qrencode)
+    add_library(web_${library} STATIC IMPORTED)
+endforeach()
+set_target_properties(web_zlib PROPERTIES IMPORTED_LOCATION "${SORANIKA_WEB_DEPS}/lib/libz.a"
+                      INTERFACE_INCLUDE_DIRECTORIES "${SORANIKA_WEB_DEPS}/include")
+set_target_properties(web_qrencode PROPERTIES IMPORTED_LOCATION "${SORANIKA_WEB_DEPS}/lib/libqrencode.a"
+                      INTERFACE_INCLUDE_DIRECTORIES "${SORANIKA_WEB_DEPS}/include")
+
 foreach(module IN ITEMS binary text files)
     add_subdirectory(src/${module})
 endforeach()
@@ -35,7 +43,7 @@ add_library(soranika_sound STATIC src/media/sound_file.cpp src/media/web/sound.c
 target_include_directories(soranika_sound PUBLIC "${CMAKE_SOURCE_DIR}/src")
 target_link_libraries(soranika_sound PUBLIC soranika_text PRIVATE soranika_binary soranika_files)
 
-foreach(module IN ITEMS help toolkit app questions run check editor toolkit/web)
+foreach(module IN ITEMS help toolkit app questions run check setlink editor toolkit/web)
     add_subdirectory(src/${module})
 endforeach()
 set_property(TARGET soranika soranika_usb APPEND PROPERTY LINK_DEPENDS "${paint_script}")

@@ -14,6 +14,7 @@ expect=(
     bin/soranika-start
     bin/soranika-check
     bin/soranika-editor
+    bin/soranika-publish
     share/applications/soranika-editor.desktop
     share/applications/soranika.desktop
     share/icons/hicolor/16x16/apps/soranika.png

@@ -1,0 +1,144 @@
+// The link's payload: packing and unpacking entries, and the names they may have.
+#include "setlink/payload.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace setlink {
+
+namespace {
+
+std::string ascii_lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+}
+
+// Strict UTF-8: shortest forms only, no surrogates, nothing past U+10FFFF, no controls.
+bool is_text(std::string_view name) {
+    for (std::size_t i = 0; i < name.size();) {
+        const auto b = static_cast<unsigned char>(name[i]);
+        if (b < 0x20 || b == 0x7F) return false;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        std::uint32_t code = 0, least = 0;
+        if ((b & 0xE0) == 0xC0)
+            length = 2, code = b & 0x1F, least = 0x80;
+        else if ((b & 0xF0) == 0xE0)
+            length = 3, code = b & 0x0F, least = 0x800;
+        else if ((b & 0xF8) == 0xF0)
+            length = 4, code = b & 0x07, least = 0x10000;
+        else
+            return false;
+        if (i + std::size_t(length) > name.size()) return false;
+        for (int k = 1; k < length; ++k) {
+            const auto c = static_cast<unsigned char>(name[i + std::size_t(k)]);
+            if ((c & 0xC0) != 0x80) return false;
+            code = code << 6 | (c & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        if (code >= 0x80 && code < 0xA0) return false; // C1 controls
+        i += std::size_t(length);
+    }
+    return true;
+}
+
+constexpr std::array<std::string_view, 7> kProgramFiles = {
+    "mascot.bmp", "maru1.bmp", "batu1.bmp", "maru1.wav", "batu1.wav", "chime.wav", "soranika.hlp"};
+
+std::uint32_t read_u32(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int k = 3; k >= 0; --k)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + std::size_t(k)]);
+    return value;
+}
+
+} // namespace
+
+NameProblem check_name(std::string_view name) {
+    if (name.empty()) return NameProblem::Empty;
+    if (name.size() > 255) return NameProblem::TooLong;
+    if (!is_text(name)) return NameProblem::NotText;
+    if (name.find_first_of("\\:") != std::string_view::npos) return NameProblem::Outside;
+    std::size_t parts = 0;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string_view part = name.substr(start, end - start);
+        if (part.empty()) return NameProblem::Empty;
+        if (part == "." || part == "..") return NameProblem::Outside;
+        ++parts;
+        if (end == name.size()) break;
+        start = end + 1;
+    }
+    if (parts > 2) return NameProblem::TooDeep;
+    if (parts == 1) {
+        const std::string lower = ascii_lower(name);
+        if (std::find(kProgramFiles.begin(), kProgramFiles.end(), lower) != kProgramFiles.end())
+            return NameProblem::ProgramFile;
+    }
+    return NameProblem::None;
+}
+
+std::string pack(const std::vector<Entry>& entries) {
+    std::string out(1, char(kFormatVersion));
+    for (const Entry& entry : entries) {
+        out += char(entry.name.size());
+        out += entry.name;
+        const auto size = std::uint32_t(entry.bytes.size());
+        for (int k = 0; k < 4; ++k) out += char((size >> (8 * k)) & 0xFF);
+        out += entry.bytes;
+    }
+    return out;
+}
+
+Unpacked unpack(std::string_view packed) {
+    Unpacked result;
+    if (packed.empty()) return result;
+    if (static_cast<unsigned char>(packed[0]) != kFormatVersion) {
+        result.status = UnpackStatus::UnknownVersion;
+        return result;
+    }
+    std::vector<std::string> seen; // lower-case names so far
+    std::size_t at = 1;
+    while (at < packed.size()) {
+        if (result.entries.size() == kMaxEntries) {
+            result.status = UnpackStatus::TooMany;
+            result.entries.clear();
+            return result;
+        }
+        const std::size_t name_size = static_cast<unsigned char>(packed[at++]);
+        if (packed.size() - at < name_size + 4) return Unpacked{};
+        const std::string_view name = packed.substr(at, name_size);
+        at += name_size;
+        const std::size_t size = read_u32(packed, at);
+        at += 4;
+        if (packed.size() - at < size) return Unpacked{};
+        NameProblem problem = check_name(name);
+        std::string lower = ascii_lower(name);
+        if (problem == NameProblem::None && result.entries.empty() &&
+            name.find('/') != std::string_view::npos)
+            problem = NameProblem::SetInFolder;
+        if (problem == NameProblem::None &&
+            std::find(seen.begin(), seen.end(), lower) != seen.end())
+            problem = NameProblem::Duplicate;
+        if (problem != NameProblem::None) {
+            // A name that is no text is not repeated in a message.
+            const std::string shown = problem == NameProblem::NotText ? "" : std::string(name);
+            result = Unpacked{UnpackStatus::BadName, {}, problem, shown};
+            return result;
+        }
+        seen.push_back(std::move(lower));
+        result.entries.push_back({std::string(name), std::string(packed.substr(at, size))});
+        at += size;
+    }
+    if (result.entries.empty()) return Unpacked{};
+    result.status = UnpackStatus::Done;
+    return result;
+}
+
+} // namespace setlink
