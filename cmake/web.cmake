@@ -23,27 +23,9 @@ set_target_properties(web_zlib PROPERTIES IMPORTED_LOCATION "${SORANIKA_WEB_DEPS
 set_target_properties(web_qrencode PROPERTIES IMPORTED_LOCATION "${SORANIKA_WEB_DEPS}/lib/libqrencode.a"
                       INTERFACE_INCLUDE_DIRECTORIES "${SORANIKA_WEB_DEPS}/include")
 
-foreach(module IN ITEMS binary text files)
+# The same folders as the desktop's; src/media builds its browser backends (media/web) in place of
+# Qt's and SDL's.
+foreach(module IN ITEMS binary text files media help toolkit app questions run check setlink editor
+                        toolkit/web)
     add_subdirectory(src/${module})
 endforeach()
-
-# Pictures: the decoders that have no Qt or desktop library in them, and the browser's own
-# stand-ins for the rest; the metafile player draws on a canvas through the page script
-# paint.js. Sounds go to the page's audio.
-file(GLOB metafile_sources "${CMAKE_SOURCE_DIR}/src/media/emf*.cpp"
-     "${CMAKE_SOURCE_DIR}/src/media/wmf*.cpp")
-add_library(soranika_media STATIC src/media/picture.cpp src/media/jpeg.cpp src/media/dib.cpp
-            src/media/dib_files.cpp src/media/web/bitmaps.cpp ${metafile_sources}
-            src/media/paint.cpp src/media/symbol_font.cpp src/media/web/canvas_surface.cpp)
-target_include_directories(soranika_media PUBLIC "${CMAKE_SOURCE_DIR}/src")
-target_link_libraries(soranika_media PUBLIC soranika_text PRIVATE soranika_binary web_jpeg web_uemf)
-set(paint_script "${CMAKE_SOURCE_DIR}/src/media/web/paint.js")
-target_link_options(soranika_media INTERFACE "--pre-js=${paint_script}")
-add_library(soranika_sound STATIC src/media/sound_file.cpp src/media/web/sound.cpp)
-target_include_directories(soranika_sound PUBLIC "${CMAKE_SOURCE_DIR}/src")
-target_link_libraries(soranika_sound PUBLIC soranika_text PRIVATE soranika_binary soranika_files)
-
-foreach(module IN ITEMS help toolkit app questions run check setlink editor toolkit/web)
-    add_subdirectory(src/${module})
-endforeach()
-set_property(TARGET soranika soranika_usb APPEND PROPERTY LINK_DEPENDS "${paint_script}")

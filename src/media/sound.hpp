@@ -1,5 +1,6 @@
 #pragma once
-// Plays WAV files through SDL2, one at a time, without waiting for their end.
+// Plays WAV files one at a time, without waiting for their end: through SDL2 on the desktop
+// (sdl/sound.cpp), through the page's Web Audio in the browser (web/sound.cpp).
 #include <memory>
 #include <stdexcept>
 #include <string>

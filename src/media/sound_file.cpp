@@ -1,8 +1,8 @@
 #include "media/sound_file.hpp"
 
-#include <cstdint>
-#include <optional>
+#include <algorithm>
 
+#include "binary/byte_reader.hpp"
 #include "files/input_file.hpp"
 #include "files/paths.hpp"
 
@@ -32,6 +32,36 @@ std::string read_sound_file(const std::string& native_path) {
     std::optional<std::string> bytes = file.read_all();
     if (!bytes) throw cannot_open_sound(native_path);
     return std::move(*bytes);
+}
+
+std::optional<WavHeader> read_wav_header(std::string_view bytes) try {
+    binary::ByteReader r(bytes, "sound");
+    if (r.take(4) != "RIFF") return std::nullopt;
+    r.skip(4);
+    if (r.take(4) != "WAVE") return std::nullopt;
+    WavHeader header;
+    while (r.left() >= 8) {
+        const std::string_view id = r.take(4);
+        const std::uint64_t size = r.u32();
+        const std::size_t start = r.pos();
+        if (id == "fmt " && size >= 16) {
+            r.skip(2); // format tag
+            header.channels = r.u16();
+            header.rate = r.u32();
+            header.bytes_per_second = r.u32();
+            if (header.channels == 0 || header.rate == 0) return std::nullopt;
+        } else if (id == "data") {
+            if (header.bytes_per_second == 0) return std::nullopt;
+            header.data_bytes = std::min<std::uint64_t>(size, r.left());
+            return header;
+        }
+        const std::uint64_t next = start + size + (size & 1);
+        if (next > r.size()) return std::nullopt;
+        r.seek(static_cast<std::size_t>(next));
+    }
+    return std::nullopt;
+} catch (const binary::FormatError&) {
+    return std::nullopt;
 }
 
 } // namespace media

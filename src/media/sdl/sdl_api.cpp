@@ -1,4 +1,4 @@
-#include "media/sdl_api.hpp"
+#include "media/sdl/sdl_api.hpp"
 
 #include <dlfcn.h>
 

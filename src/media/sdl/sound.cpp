@@ -1,10 +1,10 @@
-// The SDL2 sound player. The device is opened once, in one fixed format, and every WAV is
-// converted on the fly by an SDL_AudioStream inside the audio callback, so a second sound never
-// reopens the device and a long sound costs no more memory than its file.
+// The desktop's sound player, on SDL2. The device is opened once, in one fixed format, and every
+// WAV is converted on the fly by an SDL_AudioStream inside the audio callback, so a second sound
+// never reopens the device and a long sound costs no more memory than its file.
 #include "media/sound.hpp"
 
 #include "files/paths.hpp"
-#include "media/sdl_api.hpp"
+#include "media/sdl/sdl_api.hpp"
 #include "media/sound_file.hpp"
 
 #include <SDL.h>
@@ -49,6 +49,9 @@ std::unique_ptr<Wav> decode(const std::string& path, const std::string& bytes) {
     if (sdl::api() == nullptr)
         throw SoundError("サウンド ライブラリ SDL2 が見つからないので " +
                          files::display_path(path) + " を再生できません");
+    // SDL reads more kinds of damage as sound than the page's player would: both refuse what
+    // the shared header check refuses.
+    if (!read_wav_header(bytes)) throw cannot_play_sound(path);
     auto wav = std::make_unique<Wav>();
     SDL_RWops* rw = sdl::api()->RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr ||

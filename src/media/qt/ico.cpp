@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "binary/byte_reader.hpp"
-#include "media/bmp_qimage.hpp"
+#include "media/qt/bmp_qimage.hpp"
 #include "media/decoders.hpp"
 #include "media/icon_choice.hpp"
 

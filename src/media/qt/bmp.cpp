@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "binary/byte_reader.hpp"
-#include "media/bmp_qimage.hpp"
+#include "media/qt/bmp_qimage.hpp"
 #include "media/decoders.hpp"
 
 namespace media {
