@@ -3,6 +3,8 @@
 #include <cmath>
 #include <uemf.h>
 
+#include "media/emf_plus_player.hpp"
+
 namespace media::emf {
 namespace {
 
@@ -23,13 +25,30 @@ Player::Player(const Metafile& metafile, paint::Surface& surface, const Affine& 
     m_objects.resize(h.handles);
     m_pixels_per_mm_x = h.pixels_per_mm_x();
     m_pixels_per_mm_y = h.pixels_per_mm_y();
+    if (plus::prefer_emf_plus(metafile.records()))
+        m_plus = std::make_unique<plus::Player>(surface, placement, draw_text);
 }
+
+Player::~Player() = default;
 
 void Player::play() {
     for (const Record& r : m_metafile.records()) dispatch(r);
 }
 
 void Player::dispatch(const Record& r) {
+    if (m_plus) {
+        if (r.type() == U_EMR_COMMENT) m_plus->comment(r);
+        const bool drawing = m_plus->emf_drawing();
+        // EMF+ records share the surface's clip; EMF drawing that resumes brings back its own.
+        if (drawing && !m_emf_drawing) {
+            std::shared_ptr<const ClipStep> clip = std::move(m_dc.clip);
+            m_dc.clip = nullptr;
+            m_surface.reset_clip();
+            restore_clip(std::move(clip));
+        }
+        m_emf_drawing = drawing;
+        if (!drawing && r.type() != U_EMR_EOF) return;
+    }
     if (dispatch_state(r) || dispatch_shape(r) || dispatch_path(r)) return;
     switch (r.type()) {
     case U_EMR_EXTTEXTOUTA:

@@ -14,6 +14,10 @@
 
 namespace media::emf {
 
+namespace plus {
+class Player;
+}
+
 using paint::Affine;
 using paint::Color;
 using paint::Path;
@@ -42,6 +46,9 @@ struct FontObject {
     std::uint8_t pitch_and_family = 0;
     std::u16string face;
 };
+
+// The family a surface draws a font of this face and character set with.
+std::u16string font_family(const FontObject& font);
 
 struct OtherObject {}; // palettes, colour spaces: selectable, never drawn with
 
@@ -93,6 +100,7 @@ public:
     // drawn.
     Player(const Metafile& metafile, paint::Surface& surface, const Affine& placement,
            bool draw_text);
+    ~Player();
     void play();
 
 private:
@@ -157,6 +165,10 @@ private:
     bool m_figure_open = false;
     Path m_path;     // device pixels
     Affine m_offset; // reference device pixels to image pixels
+    // Draws the EMF+ records of the comments where the file is to be drawn by them; the EMF
+    // records then draw only where it lets them (before its header, after GetDC).
+    std::unique_ptr<plus::Player> m_plus;
+    bool m_emf_drawing = true;
     double m_pixels_per_mm_x = 0, m_pixels_per_mm_y = 0;
 };
 

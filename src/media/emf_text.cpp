@@ -93,6 +93,10 @@ bool high_surrogate(char16_t c) {
 
 } // namespace
 
+std::u16string font_family(const FontObject& font) {
+    return family_for(font);
+}
+
 FontObject Player::read_font(const Record& r) const {
     FontObject font;
     font.height = r.i32(12);
