@@ -51,7 +51,7 @@ paint::Image decode_with(void* surface, std::string_view bytes) {
 } // namespace
 
 bool prefer_emf_plus(const std::vector<emf::Record>& records) {
-    bool header = false, all_known = true, emf_records = false;
+    bool header = false, draws = false, all_known = true, emf_records = false;
     for (const emf::Record& r : records) {
         if (r.type() != 70) {
             emf_records = emf_records || (r.type() != 1 && r.type() != 14);
@@ -59,15 +59,15 @@ bool prefer_emf_plus(const std::vector<emf::Record>& records) {
         }
         for (const Record& plus : records_in(r)) {
             header = header || plus.type == kHeader;
+            draws = draws || (plus.type >= 0x4009 && plus.type <= 0x401C) || plus.type == 0x4036;
             all_known = all_known && known(plus.type);
         }
     }
-    return header && (all_known || !emf_records);
+    return header && (!emf_records || (draws && all_known));
 }
 
 Player::Player(paint::Surface& surface, const Affine& placement, bool draw_text)
-    : m_surface(surface), m_placement(placement), m_draw_text(draw_text),
-      m_objects(kMaxObjects) {}
+    : m_surface(surface), m_placement(placement), m_draw_text(draw_text), m_objects(kMaxObjects) {}
 
 void Player::comment(const emf::Record& comment) {
     for (const Record& r : records_in(comment)) {
@@ -197,7 +197,8 @@ void Player::dispatch_state(const Record& r, binary::ByteReader& in) {
         save(in.u32());
         if (source.width == 0 || source.height == 0) break;
         // The source rectangle, in the unit the flags name, lands on the destination.
-        const double unit = unit_pixels(r.flags & 0xFF, true) / unit_pixels(m_state.page_unit, true);
+        const double unit =
+            unit_pixels(r.flags & 0xFF, true) / unit_pixels(m_state.page_unit, true);
         const Affine t = Affine::translation(-source.x, -source.y) *
                          Affine::scaling(dest.width / source.width, dest.height / source.height) *
                          Affine::translation(dest.x, dest.y) * Affine::scaling(unit, unit);
@@ -285,8 +286,8 @@ void Player::restore(std::uint32_t index) {
 // The combine modes: replace, intersect, union, xor, exclude, complement. Complement (the new
 // area less the old) is not a surface operation; it is taken as the new area alone.
 void Player::clip(std::uint32_t mode, const Path& world) {
-    static constexpr paint::ClipOp ops[] = {paint::ClipOp::Replace, paint::ClipOp::Intersect,
-                                            paint::ClipOp::Unite,   paint::ClipOp::Xor,
+    static constexpr paint::ClipOp ops[] = {paint::ClipOp::Replace,  paint::ClipOp::Intersect,
+                                            paint::ClipOp::Unite,    paint::ClipOp::Xor,
                                             paint::ClipOp::Subtract, paint::ClipOp::Replace};
     if (mode > 5) return;
     const paint::ClipOp op = ops[mode];

@@ -15,7 +15,8 @@ namespace media::emf::plus {
 
 // Whether a file's EMF+ records are to be drawn instead of its EMF ones: every comment is
 // looked at before playing. True for a file whose EMF records draw nothing, and for a dual
-// file whose EMF+ records are all of kinds this player draws.
+// file whose EMF+ records draw and are all of kinds this player draws. A file with an EMF+
+// header but no EMF+ drawing (some writers add one to plain EMF) draws with its EMF records.
 bool prefer_emf_plus(const std::vector<emf::Record>& records);
 
 class Player {

@@ -61,8 +61,9 @@ Pen read_pen(binary::ByteReader& in, Decoder decode, void* context) {
     pen.width = f32(in);
     if (flags & 0x1) matrix(in);
     const auto cap = [](std::int32_t c) {
-        return c == 1 ? paint::Pen::Cap::Square
-                      : c == 2 ? paint::Pen::Cap::Round : paint::Pen::Cap::Flat;
+        return c == 1   ? paint::Pen::Cap::Square
+               : c == 2 ? paint::Pen::Cap::Round
+                        : paint::Pen::Cap::Flat;
     };
     if (flags & 0x2) pen.cap = cap(in.i32());
     if (flags & 0x4) in.i32();
@@ -179,7 +180,7 @@ Image read_image(binary::ByteReader& in, Decoder decode, void* context) {
     if (bits != 24 && bits != 32) return image; // palettes and 16-bit formats are left out
     if (stride < width * bits / 8) in.fail("bitmap stride too small");
     need(in, std::uint64_t(height), std::size_t(stride));
-    const bool alpha = format & 0x00040000;      // has alpha
+    const bool alpha = format & 0x00040000; // has alpha
     const bool premultiplied = format & 0x00080000;
     auto out = std::make_shared<paint::Image>(width, height);
     for (int y = 0; y < height; ++y) {
@@ -227,8 +228,7 @@ std::vector<Record> records_in(const emf::Record& comment) {
         const std::size_t start = in.pos();
         const std::uint16_t type = in.u16(), flags = in.u16();
         const std::uint32_t record_size = in.u32(), data_size = in.u32();
-        if (record_size < 12 || record_size - 12 > in.left() || data_size > record_size - 12)
-            break;
+        if (record_size < 12 || record_size - 12 > in.left() || data_size > record_size - 12) break;
         out.push_back({type, flags, in.bytes().substr(in.pos(), data_size)});
         in.seek(start + record_size);
     }

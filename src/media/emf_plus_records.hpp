@@ -48,9 +48,9 @@ Affine matrix(binary::ByteReader& in);
 struct Brush {
     enum class Kind { Solid, Hatch, Texture, Gradient };
     Kind kind = Kind::Solid;
-    Color color;            // solid; hatch foreground; a gradient's mean colour
-    Color back;             // hatch background
-    int hatch = 0;          // the hatch style
+    Color color;   // solid; hatch foreground; a gradient's mean colour
+    Color back;    // hatch background
+    int hatch = 0; // the hatch style
     std::shared_ptr<const paint::Image> texture;
 };
 
@@ -79,7 +79,8 @@ struct StringFormat {
 // before made, the first with the whole plane. infinite: the whole plane, no steps.
 struct Region {
     struct Step {
-        std::uint32_t mode; // the combine modes of clipping: 0 replace, 1 and, 2 or, 3 xor, 4 exclude
+        std::uint32_t
+            mode; // the combine modes of clipping: 0 replace, 1 and, 2 or, 3 xor, 4 exclude
         Path path;
     };
     bool infinite = false;
@@ -88,7 +89,7 @@ struct Region {
 
 struct Image {
     std::shared_ptr<const paint::Image> bitmap; // null for a metafile or an unknown kind
-    std::string metafile;                        // the bytes of an embedded WMF or EMF
+    std::string metafile;                       // the bytes of an embedded WMF or EMF
     bool metafile_is_wmf = false;
     int width = 0, height = 0;
 };

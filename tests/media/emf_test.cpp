@@ -275,10 +275,8 @@ TEST(EmfRealFiles, GoodFilesDecode) {
         EXPECT_LE(p.width, 16384);
         EXPECT_GT(p.height, 0);
         EXPECT_EQ(p.pixels.size(), std::size_t(p.stored_width) * p.stored_height);
-        // test-030 only selects stock objects; test_libuemf_p_ref holds nothing but EMF+
-        // records, which the player leaves out.
-        if (file.filename() == "test-030.emf" || file.filename() == "test_libuemf_p_ref.emf")
-            continue;
+        // test-030 only selects stock objects.
+        if (file.filename() == "test-030.emf") continue;
         const bool drawn = std::any_of(p.pixels.begin(), p.pixels.end(),
                                        [](std::uint32_t px) { return (px >> 24) != 0; });
         EXPECT_TRUE(drawn) << "something is drawn in the top-left region";
