@@ -1,8 +1,8 @@
 // EMF+ records out of comments, and the objects of the EMF+ object table.
 #include "media/emf_plus_records.hpp"
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace media::emf::plus {
 namespace {
@@ -236,7 +236,10 @@ std::vector<Record> records_in(const emf::Record& comment) {
 }
 
 float f32(binary::ByteReader& in) {
-    const float v = std::bit_cast<float>(in.u32());
+    // The browser build's library has no std::bit_cast.
+    const std::uint32_t bits = in.u32();
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
     return std::isfinite(v) ? v : 0.0f;
 }
 
