@@ -1,0 +1,140 @@
+#!/usr/bin/python3
+"""Cuts the page's Japanese font into WOFF2 slices, each with the CSS rule that names the
+characters it draws (unicode-range), so that a browser fetches only the slices of the text it
+shows. The first slice holds what the program's windows show as they open; then the kanji of
+JIS level 1 in small slices, then the rest in large ones.
+
+Every glyph keeps its outline, its advance and its hinting, and every slice the font's units
+per em and line metrics, so text lays out exactly as with the whole font. The slices are a
+derived font under the IPA Font License: they get a name of their own (the license forbids the
+original's), and the license text goes beside them.
+
+Usage: font_slices.py FONT LICENSE OUTDIR [TEXTFILE...]
+  FONT      the whole TrueType font (IPA P Gothic)
+  LICENSE   the license text to copy beside the slices
+  OUTDIR    gets gothic-NN.woff2, fonts.css, LICENSE.txt and README.txt (how to use the original)
+  TEXTFILE  UTF-8 files whose characters go into the first slice
+Needs Debian's python3-fonttools and python3-brotli. Does not touch the original font.
+"""
+import multiprocessing
+import os
+import shutil
+import sys
+
+from fontTools import subset
+from fontTools.ttLib import TTFont
+
+FAMILY = 'Soranika P Gothic'  # the slices' own name: the license forbids the original's
+CSS_FAMILY = 'SoranikaPGothic'
+NOTE = '''Soranika P Gothic (gothic-NN.woff2) is a derived font of IPA P Gothic (ipagp.ttf,
+version 003.03, Debian's fonts-ipafont-gothic) under the IPA Font License Agreement v1.0, whose
+text is LICENSE.txt beside this file. It was made by tools/font_slices.py of Soranika, which
+only cuts the font into pieces by character (glyph outlines, advances and hinting unchanged),
+renames it as the license requires and converts the pieces to WOFF2.
+
+To use the original font instead, put ipagp.ttf into this folder and replace its
+fonts.css with the one line
+  @font-face { font-family: SoranikaPGothic; src: url(ipagp.ttf); font-display: block; }
+'''
+FIRST = [(0x20, 0x7E), (0x3000, 0x30FF), (0xFF01, 0xFF9F)]  # ASCII, kana, CJK and full-width signs
+COMMON_SLICE = 100  # characters a slice of common kanji
+RARE_SLICE = 500
+
+
+def common(c):
+    """Whether a character is of JIS level 1 or the non-kanji rows of code page 932."""
+    try:
+        b = chr(c).encode('cp932')
+    except UnicodeEncodeError:
+        return False
+    return len(b) == 1 or b < b'\x98\x73'
+
+
+def plan(codepoints, first_text):
+    """The slices as lists of code points: the first one, then the common, then the rare."""
+    first = {c for lo, hi in FIRST for c in range(lo, hi + 1)}
+    first |= {ord(ch) for ch in first_text}
+    first &= codepoints
+    rest = sorted(codepoints - first)
+    slices = [sorted(first)]
+    for wanted, size in ((True, COMMON_SLICE), (False, RARE_SLICE)):
+        group = [c for c in rest if common(c) == wanted]
+        slices += [group[i:i + size] for i in range(0, len(group), size)]
+    return slices
+
+
+def ranges(codepoints):
+    """The CSS unicode-range of sorted code points, consecutive ones joined."""
+    out, start, prev = [], None, None
+    for c in codepoints + [None]:
+        if start is not None and (c is None or c != prev + 1):
+            out.append(f'U+{start:X}' if start == prev else f'U+{start:X}-{prev:X}')
+            start = None
+        if c is not None and start is None:
+            start = c
+        prev = c
+    return ', '.join(out)
+
+
+def rename(font):
+    """The derived font's names: no name of the original, the copyright and license kept."""
+    names = font['name']
+    for record in list(names.names):
+        if record.nameID in (1, 4, 16, 18):
+            record.string = FAMILY
+        elif record.nameID in (3, 6):
+            record.string = FAMILY.replace(' ', '') + ('-Derived' if record.nameID == 3 else '')
+    names.setName('Subset of the font IPA P Gothic 003.03 for the page of Soranika; '
+                  'glyphs, advances and hinting unchanged.', 10, 3, 1, 0x409)
+
+
+def cut(job):
+    font_path, out_path, codepoints = job
+    options = subset.Options()
+    options.flavor = 'woff2'
+    options.layout_features = ['*']  # vertical forms and the rest of GSUB stay with their glyphs
+    options.hinting = True
+    options.glyph_names = False
+    options.notdef_outline = True
+    options.name_IDs = ['*']
+    options.name_languages = ['*']
+    options.recalc_bounds = False
+    options.prune_unicode_ranges = False
+    font = subset.load_font(font_path, options, lazy=True)
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(unicodes=codepoints)
+    subsetter.subset(font)
+    rename(font)
+    subset.save_font(font, out_path, options)
+    return os.path.getsize(out_path)
+
+
+def main(argv):
+    if len(argv) < 4:
+        sys.exit(__doc__)
+    font_path, license_path, out_dir = argv[1:4]
+    first_text = ''.join(open(p, encoding='utf-8').read() for p in argv[4:])
+    codepoints = set(TTFont(font_path, lazy=True).getBestCmap())
+    slices = plan(codepoints, first_text)
+    os.makedirs(out_dir, exist_ok=True)
+    jobs = [(font_path, os.path.join(out_dir, f'gothic-{i:02d}.woff2'), s) for i, s in enumerate(slices)]
+    with multiprocessing.Pool() as pool:
+        sizes = pool.map(cut, jobs)
+    # Rules in reverse order: where ranges could meet, a browser tries the last rule first, and
+    # the first slice is the one every page has.
+    css = ['/* The page\'s Japanese font in slices (tools/font_slices.py); a derived font under '
+           'the IPA Font License, see LICENSE.txt. */']
+    for i in reversed(range(len(slices))):
+        css.append(f"@font-face {{ font-family: {CSS_FAMILY}; src: url(gothic-{i:02d}.woff2) "
+                   f"format('woff2'); font-display: block; unicode-range: {ranges(slices[i])}; }}")
+    with open(os.path.join(out_dir, 'fonts.css'), 'w', encoding='utf-8') as f:
+        f.write('\n'.join(css) + '\n')
+    shutil.copyfile(license_path, os.path.join(out_dir, 'LICENSE.txt'))
+    with open(os.path.join(out_dir, 'README.txt'), 'w', encoding='utf-8') as f:
+        f.write(NOTE)
+    print(f'{len(slices)} slices, {sum(sizes)} bytes, the first {sizes[0]} bytes '
+          f'({len(slices[0])} characters)')
+
+
+if __name__ == '__main__':
+    main(sys.argv)
