@@ -2,14 +2,21 @@
 // window's first paint, what the page transfers (compressed as a web server would send it), and
 // a question set's load and a JPEG attachment's decode inside the page; then the offline copy:
 // what the service worker keeps, first paint from its cache with the server gone, and the size
-// of the form that opens from a plain folder.
-// Usage: node bench/web/page.mjs [runs]   (after scripts/web --build)
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+// of the form that opens from a plain folder. Then a school Chromebook's first visit: a fresh
+// profile, the CPU slowed four times and the network to 1.6 Mbps down with 150 ms latency, from
+// a server that compresses nothing: when the main window is readable in its own font, what
+// crossed the network by then (and for a class of thirty), and the desktop program's first
+// paint measured in the same run (scripts/bench-startup, when the desktop build is there).
+// Usage: node bench/web/page.mjs [runs] [first-visit runs]   (after scripts/web --build)
+import { execFileSync } from 'node:child_process';
+import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { browsers, open, pageDir, start, usbDir } from '../../tests/web/helpers.mjs';
+import { firstVisit } from '../../tests/web/first_visit.mjs';
 
 const runs = Number(process.argv[2] || 5);
+const visits = Number(process.argv[3] || 3);
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const kb = (n) => (n / 1024).toFixed(0) + ' KB';
 
@@ -85,9 +92,24 @@ const cachedPaints = [];
   }
   await page.close();
 }
+// First visits, each in a fresh profile under the school network's conditions.
+const firsts = [];
+for (let i = 0; i < visits; i++) firsts.push(await firstVisit(session, { cpu: 4, kbps: 1600, latency: 150 }));
 await session.browser.close();
+const byShown = [...firsts].sort((a, b) => a.settled - b.settled)[Math.floor(firsts.length / 2)];
+// The desktop program's first paint on this machine now, beside the page's.
+const desktopBuild = process.env.BUILD || join(pageDir, '..', '..', 'build');
+let desktop = null;
+if (existsSync(join(desktopBuild, 'bench', 'startup', 'startup_soranika'))) {
+  const out = execFileSync(join(pageDir, '..', '..', 'scripts', 'bench-startup'), [String(runs)], { encoding: 'utf8' });
+  desktop = Number(out.match(/ソラニカ ([\d.]+) ms/)[1]);
+}
 console.log(`first paint of the main window: ${median(paints).toFixed(0)} ms (median of ${runs}: ${paints.map((x) => x.toFixed(0)).join(' ')})`);
 console.log(`load of ichinen.txt and its first question: ${median(loads).toFixed(1)} ms (includes one turn of the event loop)`);
 console.log(`next question with ringo3.jpg decoded into its viewer: ${median(decodes).toFixed(1)} ms`);
+if (desktop) console.log(`desktop program's first paint, same run: ${desktop.toFixed(0)} ms; the page's is ${(median(paints) / desktop).toFixed(2)}×`);
+console.log(`first visit (CPU 4× slower, 1.6 Mbps, 150 ms, no compression), median of ${visits}: main window shown ${byShown.shown.toFixed(0)} ms, readable with its fonts ${byShown.settled.toFixed(0)} ms (all: ${firsts.map((f) => f.settled.toFixed(0)).join(' ')}); ${kb(byShown.bytesSettled)} over the network by then, ${kb(byShown.bytesShown)} before the main window`);
+console.log(`  before the main window: ${byShown.files.map((f) => `${f.name} ${kb(f.bytes)}`).join(', ')}`);
+console.log(`a class of thirty until every child has the main window: ${(30 * byShown.bytesShown / 1048576).toFixed(1)} MB`);
 console.log(`first paint from the offline copy, no server: ${median(cachedPaints).toFixed(0)} ms (median of ${runs}: ${cachedPaints.map((x) => x.toFixed(0)).join(' ')})`);
 process.exit(0);
