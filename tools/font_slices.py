@@ -117,6 +117,9 @@ def main(argv):
     codepoints = set(TTFont(font_path, lazy=True).getBestCmap())
     slices = plan(codepoints, first_text)
     os.makedirs(out_dir, exist_ok=True)
+    for old in os.listdir(out_dir):  # slices of an earlier plan
+        if old.startswith('gothic-') and old.endswith('.woff2'):
+            os.remove(os.path.join(out_dir, old))
     jobs = [(font_path, os.path.join(out_dir, f'gothic-{i:02d}.woff2'), s) for i, s in enumerate(slices)]
     with multiprocessing.Pool() as pool:
         sizes = pool.map(cut, jobs)

@@ -20,34 +20,26 @@ const visits = Number(process.argv[3] || 3);
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const kb = (n) => (n / 1024).toFixed(0) + ' KB';
 
-const parts = {
-  program: ['index.html', 'page.css', 'page.js', 'dialog.js', 'folders.js', 'help.js', 'editor.js', 'sw.js', 'manifest.webmanifest',
-    'soranika.js', 'soranika.wasm', 'soranika.ico', 'icon-192.png', 'icon-512.png'],
-  'demo folder': ['soranika.data'],
-  font: ['ipagp.ttf'],
-};
-for (const [part, files] of Object.entries(parts)) {
-  let raw = 0, gz = 0;
-  for (const f of files) {
-    const bytes = readFileSync(join(pageDir, f));
-    raw += bytes.length;
-    gz += gzipSync(bytes, { level: 9 }).length;
-  }
-  console.log(`${part}: ${kb(raw)} (${kb(gz)} compressed)`);
-}
-
-// What the service worker keeps: every file its list names.
+// What the service worker keeps, the whole offline copy: every file its list names, as a plain
+// server sends it and as a compressing one would.
 const kept = readFileSync(join(pageDir, 'sw.js'), 'utf8').match(/const FILES = \[(.*)\];/)[1]
   .split(',').map((f) => f.trim().slice(1, -1)).filter((f) => f !== './');
+const partOf = (f) => (f.startsWith('fonts/') ? 'font' : f.startsWith('soranika.data') ? 'demo folder' : 'program');
+const sizes = {};
 let keptRaw = 0, keptGz = 0;
 for (const f of kept) {
   const bytes = readFileSync(join(pageDir, f));
+  const gz = f.endsWith('.gz') ? bytes.length : gzipSync(bytes, { level: 9 }).length;
+  const part = (sizes[partOf(f)] ||= { raw: 0, gz: 0 });
+  part.raw += bytes.length;
+  part.gz += gz;
   keptRaw += bytes.length;
-  keptGz += gzipSync(bytes, { level: 9 }).length;
+  keptGz += gz;
 }
+for (const [part, { raw, gz }] of Object.entries(sizes)) console.log(`${part}: ${kb(raw)} (${kb(gz)} compressed)`);
 console.log(`offline copy (${kept.length} files): ${kb(keptRaw)} (${kb(keptGz)} compressed)`);
 let usbRaw = 0;
-for (const f of readdirSync(usbDir)) usbRaw += statSync(join(usbDir, f)).size;
+for (const f of readdirSync(usbDir, { recursive: true })) if (statSync(join(usbDir, f)).isFile()) usbRaw += statSync(join(usbDir, f)).size;
 console.log(`plain-folder form: ${kb(usbRaw)}, of it soranika.js ${kb(statSync(join(usbDir, 'soranika.js')).size)}`);
 
 const session = await start(browsers[0]);
@@ -78,6 +70,9 @@ for (let i = 0; i < runs; i++) {
   decodes.push(times.decode);
   await page.close();
 }
+// First visits, each in a fresh profile under the school network's conditions.
+const firsts = [];
+for (let i = 0; i < visits; i++) firsts.push(await firstVisit(session, { cpu: 4, kbps: 1600, latency: 150 }));
 // The installed copy: the worker keeps the page, the server goes, the page starts from the cache.
 const cachedPaints = [];
 {
@@ -92,9 +87,6 @@ const cachedPaints = [];
   }
   await page.close();
 }
-// First visits, each in a fresh profile under the school network's conditions.
-const firsts = [];
-for (let i = 0; i < visits; i++) firsts.push(await firstVisit(session, { cpu: 4, kbps: 1600, latency: 150 }));
 await session.browser.close();
 const byShown = [...firsts].sort((a, b) => a.settled - b.settled)[Math.floor(firsts.length / 2)];
 // The desktop program's first paint on this machine now, beside the page's.
@@ -110,6 +102,6 @@ console.log(`next question with ringo3.jpg decoded into its viewer: ${median(dec
 if (desktop) console.log(`desktop program's first paint, same run: ${desktop.toFixed(0)} ms; the page's is ${(median(paints) / desktop).toFixed(2)}×`);
 console.log(`first visit (CPU 4× slower, 1.6 Mbps, 150 ms, no compression), median of ${visits}: main window shown ${byShown.shown.toFixed(0)} ms, readable with its fonts ${byShown.settled.toFixed(0)} ms (all: ${firsts.map((f) => f.settled.toFixed(0)).join(' ')}); ${kb(byShown.bytesSettled)} over the network by then, ${kb(byShown.bytesShown)} before the main window`);
 console.log(`  before the main window: ${byShown.files.map((f) => `${f.name} ${kb(f.bytes)}`).join(', ')}`);
-console.log(`a class of thirty until every child has the main window: ${(30 * byShown.bytesShown / 1048576).toFixed(1)} MB`);
+console.log(`a class of thirty until every child has the main window readable: ${(30 * byShown.bytesSettled / 1048576).toFixed(1)} MB`);
 console.log(`first paint from the offline copy, no server: ${median(cachedPaints).toFixed(0)} ms (median of ${runs}: ${cachedPaints.map((x) => x.toFixed(0)).join(' ')})`);
 process.exit(0);

@@ -26,21 +26,18 @@ export async function firstVisit(session, conditions = null, viewport = { width:
     await page.goto(session.url, { waitUntil: 'domcontentloaded', timeout: 180000 });
     await page.waitForFunction(() => performance.getEntriesByName('soranika-main-window').length > 0,
       { timeout: 180000, polling: 50 });
-    const r = await page.evaluate(async () => {
+    // The page marks when the fonts the main window's text needs are in.
+    await page.waitForFunction(() => performance.getEntriesByName('soranika-main-window-fonts').length > 0,
+      { timeout: 180000, polling: 50 });
+    const r = await page.evaluate(() => {
       const shown = performance.getEntriesByName('soranika-main-window')[0].startTime;
-      // Laid out once, the fonts its text needs are asked for; then wait until they are in.
-      document.body.getBoundingClientRect();
-      await new Promise(requestAnimationFrame);
-      await document.fonts.ready;
+      const settled = performance.getEntriesByName('soranika-main-window-fonts')[0].startTime;
       const entries = [performance.getEntriesByType('navigation')[0], ...performance.getEntriesByType('resource')];
-      const fonts = entries.filter((e) => /\.(woff2|ttf)$/.test(e.name) && e.responseEnd > 0);
-      const settled = Math.max(shown, ...fonts.map((e) => e.responseEnd));
       const by = (t) => entries.filter((e) => e.responseEnd > 0 && e.responseEnd <= t);
       const sum = (es) => es.reduce((s, e) => s + e.transferSize, 0);
       return {
         shown, settled, bytesShown: sum(by(shown)), bytesSettled: sum(by(settled)),
         files: by(shown).map((e) => ({ name: new URL(e.name).pathname.slice(1) || 'index.html', bytes: e.transferSize })),
-        fontsStatus: document.fonts.status,
       };
     });
     r.errors = errors;

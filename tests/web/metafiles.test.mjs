@@ -46,7 +46,8 @@ const blank = (p) => ({ width: p.width, height: p.height, pixels: new Uint32Arra
 // Decodes a file in the page with the program's own decoder; the picture, or { error }.
 async function decodeInPage(page, bytes, format) {
   const answer = await page.evaluate(async (base64, format) => {
-    await document.fonts.load('16px IPAPGothic');
+    // Every slice of the page's font, as a page that has fetched its offline copy has them.
+    await Promise.all([...document.fonts].filter((f) => f.family === 'SoranikaPGothic').map((f) => f.load()));
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     FS.writeFile('/tmp/picture', bytes);
     const at = _soranika_decode_picture(allocateUTF8('/tmp/picture'), format);

@@ -100,7 +100,7 @@ for (const b of browsers) {
       await page.goto('file://' + join(usbDir, 'index.html'));
       await page.waitForSelector(mainWindow, { timeout: 30000 });
       // The page's own font comes from beside it.
-      assert.equal(await page.evaluate(async () => (await document.fonts.load('16px IPAPGothic', 'あ')).length), 1);
+      assert.equal(await page.evaluate(async () => (await document.fonts.load('16px SoranikaPGothic', 'あ')).length), 1);
       await loadByDialog(page, 'ichinen.txt');
       await click(page, 'Form1', 'Button1');
       await click(page, 'Form4', 'Button1');

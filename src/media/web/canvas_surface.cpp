@@ -125,7 +125,7 @@ std::string utf8(std::u16string_view text) {
 }
 
 // A CSS font. Family names are quoted with their quotes and backslashes escaped, so a face
-// name from a file stays a name. Japanese faces fall back on the page's IPA P Gothic font,
+// name from a file stays a name. Japanese faces fall back on the page's slices of IPA P Gothic,
 // Latin ones on the browser's sans-serif first, as the desktop's font matching does.
 std::string css(const FontRequest& f) {
     std::string family;
@@ -136,7 +136,7 @@ std::string css(const FontRequest& f) {
     const bool ipa = f.family.starts_with(u"IPA");
     return std::string(f.italic ? "italic " : "") + std::to_string(f.weight) + " " +
            std::to_string(std::max(f.pixel_size, 1)) + "px \"" + family + "\", " +
-           (ipa ? "IPAPGothic, sans-serif" : "sans-serif, IPAPGothic");
+           (ipa ? "SoranikaPGothic, sans-serif" : "sans-serif, SoranikaPGothic");
 }
 
 class CanvasSurface final : public Surface {

@@ -15,9 +15,9 @@ std::string css_color(const Color& color) {
 
 std::string css_font(const Font& font) {
     // The layouts name the Windows Japanese Gothic; where the visitor's machine lacks it, the
-    // page's own IPA P Gothic (metrically matched to it) stands in, as on the desktop.
+    // page's own slices of IPA P Gothic (metrically matched to it) stand in, as on the desktop.
     return std::string(font.bold ? "bold " : "") + std::to_string(font.height) +
-           "px 'MS PGothic', 'ＭＳ Ｐゴシック', IPAPGothic, sans-serif";
+           "px 'MS PGothic', 'ＭＳ Ｐゴシック', SoranikaPGothic, sans-serif";
 }
 
 ControlPeer::ControlPeer(Control& control, int id, int form_id, int parent_id, const char* kind)

@@ -80,7 +80,10 @@ const SoranikaPage = (() => {
     const f = forms.get(id);
     f.win.classList.toggle('shown', visible);
     if (visible && forms.keys().next().value === id && !performance.getEntriesByName('soranika-main-window').length)
-      requestAnimationFrame(() => performance.mark('soranika-main-window'));
+      requestAnimationFrame(() => {
+        performance.mark('soranika-main-window');
+        dispatchEvent(new Event('soranika-main-window'));
+      });
   }
 
   function stackForms(ids, active) {
@@ -391,18 +394,44 @@ const SoranikaPage = (() => {
     return started;
   }
 
+  // Once the main window is readable in its own font: every slice of the font in the background
+  // (the metafile player measures text with them), and the offline copy (an installed or
+  // revisited page starts from the browser's cache, with or without a network).
+  function afterFirstPaint() {
+    desktop().getBoundingClientRect(); // laid out, the window's text has asked for its slices
+    document.fonts.ready.then(() => {
+      performance.mark('soranika-main-window-fonts');
+      const faces = [...document.fonts].filter((f) => f.family === 'SoranikaPGothic');
+      return Promise.all(faces.map((f) => f.load().catch(() => null)));
+    }).then(() => {
+      if (/^https?:$/.test(location.protocol) && 'serviceWorker' in navigator)
+        navigator.serviceWorker.register('sw.js').catch((e) => console.warn('no offline copy: ' + e));
+    });
+  }
+
   function module() {
     document.getElementById('folder').addEventListener('change', (e) => SoranikaFolders.choose([...e.target.files]));
     window.addEventListener('resize', fit);
     SoranikaEditor.setUp();
-    // An installed or revisited page starts from the browser's cache, with or without a network.
-    if (/^https?:$/.test(location.protocol) && 'serviceWorker' in navigator)
-      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('no offline copy: ' + e));
-    return {
+    addEventListener('soranika-main-window', afterFirstPaint, { once: true });
+    const m = {
       postRun: [SoranikaFolders.offerKept],
       print: (s) => console.log(s),
       printErr: (s) => console.warn(s),
     };
+    // Served, the program comes compressed (unpack.js); from a plain folder it is one script.
+    const script = document.createElement('script');
+    if (/^https?:$/.test(location.protocol)) {
+      Promise.all([SoranikaUnpack.loadProgram(m), SoranikaUnpack.fetchPacked('soranika.js', 'text/javascript').then((r) => r.text())])
+        .then(([, text]) => {
+          script.textContent = text;
+          document.body.appendChild(script);
+        }, (e) => console.error('the program did not load: ' + e));
+    } else {
+      script.src = 'soranika.js';
+      document.body.appendChild(script);
+    }
+    return m;
   }
 
   return {
