@@ -2,7 +2,7 @@
 """Cuts the page's Japanese font into WOFF2 slices, each with the CSS rule that names the
 characters it draws (unicode-range), so that a browser fetches only the slices of the text it
 shows. The first slice holds what the program's windows show as they open; then the kanji of
-JIS level 1 in small slices, then the rest in large ones.
+JIS level 1 in slices of 200, then the rest in slices of 2000.
 
 Every glyph keeps its outline, its advance and its hinting, and every slice the font's units
 per em and line metrics, so text lays out exactly as with the whole font. The slices are a
@@ -37,8 +37,8 @@ fonts.css with the one line
   @font-face { font-family: SoranikaPGothic; src: url(ipagp.ttf); font-display: block; }
 '''
 FIRST = [(0x20, 0x7E), (0x3000, 0x30FF), (0xFF01, 0xFF9F)]  # ASCII, kana, CJK and full-width signs
-COMMON_SLICE = 100  # characters a slice of common kanji
-RARE_SLICE = 500
+COMMON_SLICE = 200  # characters a slice of common kanji
+RARE_SLICE = 2000  # larger slices compress better; these are seldom fetched
 
 
 def common(c):
