@@ -1,5 +1,6 @@
-// Attachments: a chosen picture or text document is copied beside the set under a name that
-// code page 932 can hold, and the field gets its Windows-style relative name.
+// Attachments: a chosen picture or text document is copied beside the set (or, while the set has
+// no file, into its holding folder) under a name that code page 932 can hold, and the field
+// gets its Windows-style relative name.
 #include <algorithm>
 #include <filesystem>
 
@@ -22,11 +23,6 @@ toolkit::Error error_of(const std::string& utf8) {
     return toolkit::Error(sjis(utf8));
 }
 
-bool same_bytes(const std::string& a, const std::string& b) {
-    std::string bytes_a, bytes_b;
-    return check::read_bytes(a, bytes_a) && check::read_bytes(b, bytes_b) && bytes_a == bytes_b;
-}
-
 // Characters that code page 932 lacks become "_", so that the name survives in the set.
 std::string held_name(const std::string& utf8) {
     std::string out;
@@ -41,6 +37,11 @@ std::string held_name(const std::string& utf8) {
 }
 
 } // namespace
+
+bool same_bytes(const std::string& a, const std::string& b) {
+    std::string bytes_a, bytes_b;
+    return check::read_bytes(a, bytes_a) && check::read_bytes(b, bytes_b) && bytes_a == bytes_b;
+}
 
 std::string attachment_name(const std::string& folder, const std::string& chosen) {
     if (chosen.starts_with(folder)) {
@@ -60,13 +61,12 @@ std::string attachment_name(const std::string& folder, const std::string& chosen
 
 void ChooseAttachmentClick(Editor& e, int field) {
     if (e.document.count() == 0) return;
-    if (e.path.empty())
-        throw error_of("さきに もんだいを ほぞんしてください。えや ぶんしょうは もんだいと "
-                       "おなじ フォルダーに コピーします");
-    if (!choose_file(e, kAttachmentFilter, true)) return;
+    if (!choose_file(e, kAttachmentFilter, true, "ひらく")) return;
     const std::string chosen = e.form->FileDialog.file_name;
-    const std::string name = attachment_name(e.folder(), chosen);
-    const std::string target = e.folder() + name;
+    // A set without a file holds its attachments aside until its first save copies them.
+    const std::string folder = e.path.empty() ? e.holding_folder() : e.folder();
+    const std::string name = attachment_name(folder, chosen);
+    const std::string target = folder + name;
     if (target != chosen && !fs::exists(target)) {
         std::error_code error;
         fs::copy_file(chosen, target, error);

@@ -12,6 +12,7 @@ public:
     explicit TEditForm(toolkit::Application& app);
 
     // The file row.
+    toolkit::Button NewButton;
     toolkit::Button OpenButton;
     toolkit::Button SaveButton;
     toolkit::Button SaveAsButton;

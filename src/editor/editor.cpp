@@ -1,8 +1,11 @@
 #include "editor/editor.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <stdlib.h>
 
 #include "app/program.hpp"
 #include "editor/edit_form.hpp"
@@ -19,7 +22,6 @@ using text::sjis;
 
 namespace {
 
-constexpr std::string_view kSetFilter = "Text files (*.TXT)|*.TXT|All files(*.*)|*.*";
 constexpr std::size_t kRowPreview = 30; // bytes of the question shown in the list
 
 constexpr std::size_t kFindingWidth = 46; // bytes of a finding that fit in one row of the list
@@ -105,6 +107,7 @@ Editor::Editor(toolkit::Platform& platform) : app(platform) {
     form = std::make_unique<TEditForm>(app);
     media_folder = files::current_folder() + "/";
     TEditForm& f = *form;
+    f.NewButton.on_click = [this] { NewClick(*this); };
     f.OpenButton.on_click = [this] { OpenClick(*this); };
     f.SaveButton.on_click = [this] { SaveClick(*this); };
     f.SaveAsButton.on_click = [this] { SaveAsClick(*this); };
@@ -127,10 +130,41 @@ Editor::Editor(toolkit::Platform& platform) : app(platform) {
     refresh();
 }
 
-Editor::~Editor() = default;
+Editor::~Editor() {
+    drop_holding();
+}
 
 std::string Editor::folder() const {
-    return path.empty() ? std::string() : files::folder_of(path);
+    return path.empty() ? m_holding : files::folder_of(path);
+}
+
+const std::string& Editor::holding_folder() {
+    if (m_holding.empty()) {
+        std::string name = (fs::temp_directory_path() / "soranika-editor-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr)
+            throw error_of("えや ぶんしょうを おいておく フォルダーを つくれませんでした（" +
+                           std::string(std::strerror(errno)) + "）");
+        m_holding = name + "/";
+        m_probe.reset();
+    }
+    return m_holding;
+}
+
+void Editor::drop_holding() {
+    if (m_holding.empty()) return;
+    std::error_code ignored;
+    fs::remove_all(m_holding, ignored);
+    m_holding.clear();
+    m_probe.reset();
+}
+
+void Editor::start_new() {
+    document = Document();
+    path.clear();
+    conversions.clear();
+    current = 0;
+    drop_holding();
+    refresh();
 }
 
 void Editor::open(const std::string& native_path) {
@@ -145,23 +179,9 @@ void Editor::open(const std::string& native_path) {
     // relative to the folder the editor started in.
     path = fs::absolute(native_path).string();
     current = 0;
+    drop_holding();
     m_probe.reset();
     refresh();
-}
-
-void Editor::save_to(const std::string& native_path) {
-    try {
-        save_set(document, native_path);
-    } catch (const FileError& error) {
-        throw error_of(error.what());
-    }
-    document.mark_saved();
-    const std::string saved = fs::absolute(native_path).string();
-    if (files::folder_of(saved) != folder()) m_probe.reset();
-    path = saved;
-    conversions.clear();
-    refresh();
-    if (on_saved) on_saved(path);
 }
 
 // Everything the window shows comes from the document, so every handler ends here.
@@ -192,7 +212,7 @@ struct Handlers {
         TEditForm& f = *e.form;
         f.Preview.set_visible(false);
         f.PreviewText.set_visible(false);
-        if (e.document.count() == 0 || e.path.empty()) return;
+        if (e.document.count() == 0 || e.folder().empty()) return;
         const auto& q = e.document.question(e.current);
         for (int field : {e.preview_field, e.preview_field == 7 ? 8 : 7})
             if (show_attachment(e, q[field - 1].text)) return;
@@ -215,7 +235,7 @@ struct Handlers {
         }
     }
     static void show_findings(Editor& e) {
-        if (!e.m_probe && !e.path.empty())
+        if (!e.m_probe && !e.folder().empty())
             e.m_probe = std::make_unique<check::AttachmentProbe>(e.folder());
         e.findings = check::check_set(e.document.set(), e.m_probe.get());
         // What opening converted is said once, as a conversion; saving puts it right.
@@ -264,11 +284,13 @@ void Editor::refresh() {
     Handlers::show_state(*this);
 }
 
-bool choose_file(Editor& e, std::string_view filter, bool must_exist) {
+bool choose_file(Editor& e, std::string_view filter, bool must_exist, std::string_view title) {
     toolkit::OpenDialog& dialog = e.form->FileDialog;
     dialog.filter = sjis(filter);
     dialog.filter_index = 1;
     dialog.file_must_exist = must_exist;
+    dialog.title = sjis(title);
+    dialog.button = sjis(title);
     return dialog.execute();
 }
 
@@ -278,7 +300,7 @@ void OpenClick(Editor& e) {
         throw error_of("ほぞんしていない へんこうが あります。すてて ひらく ときは、"
                        "もういちど「ひらく」を おしてください");
     }
-    if (!choose_file(e, kSetFilter, true)) return;
+    if (!choose_file(e, kSetFilter, true, "ひらく")) return;
     e.open(e.form->FileDialog.file_name);
 }
 
@@ -294,29 +316,6 @@ void warn_before_loss(Editor& e, const char* button) {
                    "」などは シフトJISで ほぞんできない もじです。ほぞんすると「?」に なります。"
                    "なおしてから ほぞんしてください。このまま ほぞんする ときは、もういちど「" +
                    button + "」を おしてください");
-}
-
-void SaveClick(Editor& e) {
-    warn_before_loss(e, "ほぞん");
-    if (e.path.empty()) return SaveAsClick(e);
-    e.save_to(e.path);
-}
-
-bool may_leave(Editor& e, const std::function<LeaveAnswer()>& ask) {
-    if (e.app.terminated() || !e.document.modified()) return true;
-    const LeaveAnswer answer = ask();
-    if (answer == LeaveAnswer::Discard) return true;
-    if (answer == LeaveAnswer::Save) e.form->SaveButton.user_click();
-    // Going on only when the edits are safe in their file.
-    return !e.document.modified();
-}
-
-void SaveAsClick(Editor& e) {
-    warn_before_loss(e, "なまえをつけてほぞん");
-    if (!choose_file(e, kSetFilter, false)) return;
-    std::string chosen = e.form->FileDialog.file_name;
-    if (fs::path(chosen).extension().empty()) chosen += ".TXT";
-    e.save_to(chosen);
 }
 
 void UndoClick(Editor& e) {

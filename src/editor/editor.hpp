@@ -49,11 +49,20 @@ public:
     std::unique_ptr<app::Program> trial;
     // Told of every completed save, with the file's native path: the page hands the file on.
     std::function<void(const std::string& native_path)> on_saved;
+    // Asks the teacher a question (UTF-8) with answers in order, and gives the index of the one
+    // chosen, or -1 when none could be. The desktop, the page and the tests each ask their way.
+    std::function<int(const std::string& question, const std::vector<std::string>& answers)> ask;
 
     void open(const std::string& native_path); // raises toolkit::Error
+    // Saves the set under that name; attachments go with it into a new folder (see saving.cpp).
     void save_to(const std::string& native_path);
-    // The set's folder, ending in "/"; empty while the set has no file.
+    // An empty set with no file, as the editor starts.
+    void start_new();
+    // The set's folder, ending in "/": while the set has no file, the folder that holds the
+    // attachments chosen for it until it is first saved (empty while there are none).
     std::string folder() const;
+    // Makes the holding folder of a set without a file, if it has none yet.
+    const std::string& holding_folder();
 
     // Shows the whole set again after an edit that may touch every row.
     void refresh();
@@ -61,11 +70,14 @@ public:
     void forget_attachments() { m_probe.reset(); }
 
 private:
+    void drop_holding();
     std::unique_ptr<check::AttachmentProbe> m_probe;
+    std::string m_holding;
     friend struct Handlers;
 };
 
 // The handlers, wired to the window's controls by the constructor.
+void NewClick(Editor& e);
 void OpenClick(Editor& e);
 void SaveClick(Editor& e);
 void SaveAsClick(Editor& e);
@@ -91,12 +103,23 @@ enum class LeaveAnswer { Save, Discard, Cancel };
 // True when the window may go: no unsaved edits (nothing is asked), discarded, or saved by the
 // window's own save button (a failed or refused save keeps it open). `ask` shows the question.
 bool may_leave(Editor& e, const std::function<LeaveAnswer()>& ask);
+// The leave question through Editor::ask; no answer is as if cancelled.
+LeaveAnswer ask_to_leave(Editor& e);
 
-// Runs the window's file dialog for one kind of file; false when the teacher cancelled it.
-bool choose_file(Editor& e, std::string_view filter, bool must_exist);
+// The kinds of file that 「ひらく」 and the save buttons offer.
+inline constexpr std::string_view kSetFilter = "Text files (*.TXT)|*.TXT|All files(*.*)|*.*";
+
+// Saving turns what code page 932 lacks into "?": the teacher hears of it first (an error
+// naming the button), and saves so only with a second press.
+void warn_before_loss(Editor& e, const char* button);
+
+// Runs the window's file dialog for one kind of file, with its title and button (UTF-8);
+// false when the teacher cancelled it.
+bool choose_file(Editor& e, std::string_view filter, bool must_exist, std::string_view title);
 
 // The name under which a chosen file is copied into the set's folder: code page 932 can hold
 // it, and it names no other file there (a file with the same bytes is reused).
 std::string attachment_name(const std::string& folder, const std::string& chosen);
+bool same_bytes(const std::string& a, const std::string& b);
 
 } // namespace editor

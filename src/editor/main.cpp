@@ -6,8 +6,10 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QShortcut>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 
 #include "editor/edit_form.hpp"
@@ -41,7 +43,7 @@ void add_shortcuts(QWidget* window, editor::TEditForm& f) {
         {QKeySequence::Undo, &f.UndoButton},
         {QKeySequence::Redo, &f.RedoButton},
         {QKeySequence(Qt::CTRL | Qt::Key_Y), &f.RedoButton},
-        {QKeySequence::New, &f.AddButton},
+        {QKeySequence::New, &f.NewButton},
         {QKeySequence(Qt::Key_F5), &f.TryButton},
     };
     for (const auto& [key, button] : keys) {
@@ -91,6 +93,20 @@ int main(int argc, char** argv) {
     toolkit::qt::QtPlatform platform;
     editor::Editor editor(platform);
     editor.media_folder = media_folder(editor.media_folder);
+    editor.ask = [&platform, &editor](const std::string& question,
+                                      const std::vector<std::string>& answers) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("ソラニカ もんだいづくり"),
+                        QString::fromStdString(question), QMessageBox::NoButton,
+                        platform.window_of(*editor.form));
+        std::vector<QAbstractButton*> buttons;
+        for (const std::string& answer : answers)
+            buttons.push_back(
+                box.addButton(QString::fromStdString(answer),
+                              buttons.empty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+        box.exec();
+        const auto it = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+        return it == buttons.end() ? -1 : int(it - buttons.begin());
+    };
     editor.app.start();
     if (QWidget* window = platform.window_of(*editor.form)) add_shortcuts(window, *editor.form);
     if (argc > 1) editor.app.dispatch([&] { editor.open(argv[1]); });

@@ -12,7 +12,8 @@ namespace editor {
 
 namespace {
 
-const std::string kOldFileKept = "もとのファイルはそのままです。";
+// Messages end without a full stop: the error box puts its own at the end.
+const std::string kOldFileKept = "もとのファイルはそのままです";
 
 std::string reason(int error) {
     switch (error) {
@@ -64,9 +65,23 @@ public:
         m_fd = -1;
         if (::close(fd) != 0) throw save_error(errno);
     }
-    void place_at(const std::string& path) {
-        if (::rename(m_path.c_str(), path.c_str()) != 0) throw save_error(errno);
+    void place_at(const std::string& path, Disk& disk) {
+        if (disk.rename(m_path.c_str(), path.c_str()) != 0) throw save_error(errno);
         m_placed = true;
+    }
+    // The temporary name becomes a second name of `path` (or, where the file system has no
+    // second names, a copy of it).
+    void name_again(const std::string& path, Disk& disk) {
+        ::close(m_fd);
+        m_fd = -1;
+        ::unlink(m_path.c_str());
+        if (::link(path.c_str(), m_path.c_str()) == 0) return;
+        std::string bytes;
+        if (!check::read_bytes(path, bytes)) throw save_error(errno);
+        m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (m_fd < 0) throw save_error(errno);
+        write_all(bytes, disk);
+        finish(0644);
     }
 
 private:
@@ -74,20 +89,6 @@ private:
     int m_fd = -1;
     bool m_placed = false;
 };
-
-// The backup is a second name for the old file, so the old file is never copied or touched;
-// where the file system has no second names, a copy.
-void keep_backup(const std::string& path, Disk& disk) {
-    const std::string backup = backup_path(path);
-    if (::unlink(backup.c_str()) != 0 && errno != ENOENT) throw save_error(errno);
-    if (::link(path.c_str(), backup.c_str()) == 0) return;
-    std::string bytes;
-    if (!check::read_bytes(path, bytes)) throw save_error(errno);
-    Temporary copy(backup, disk);
-    copy.write_all(bytes, disk);
-    copy.finish(0644);
-    copy.place_at(backup);
-}
 
 } // namespace
 
@@ -101,6 +102,10 @@ long Disk::write(int fd, const char* bytes, std::size_t size) {
 
 int Disk::sync(int fd) {
     return ::fsync(fd);
+}
+
+int Disk::rename(const char* from, const char* to) {
+    return ::rename(from, to);
 }
 
 std::string backup_path(const std::string& path) {
@@ -128,9 +133,20 @@ void save_set(const Document& document, const std::string& path, Disk& disk) {
     ::umask(umask_now);
     Temporary temporary(path, disk);
     temporary.write_all(bytes, disk);
-    temporary.finish(exists ? (old.st_mode & 07777) : (0666 & ~umask_now));
-    if (exists) keep_backup(path, disk);
-    temporary.place_at(path);
+    // A new file is always the teacher's own to read and write again, whatever the mask says
+    // (the page's file system reports a mask that would leave it no permissions at all).
+    temporary.finish(exists ? (old.st_mode & 07777) : ((0666 & ~umask_now) | 0600));
+    if (!exists) return temporary.place_at(path, disk);
+    // The old file keeps a second name until the new one has its place, and only then becomes
+    // the backup: a failure on the way leaves the set and its last backup as they were.
+    Temporary previous(backup_path(path), disk);
+    previous.name_again(path, disk);
+    temporary.place_at(path, disk);
+    // The set is saved; a backup that cannot take its name leaves the older backup in place.
+    try {
+        previous.place_at(backup_path(path), disk);
+    } catch (const FileError&) {
+    }
 }
 
 void save_set(const Document& document, const std::string& path) {

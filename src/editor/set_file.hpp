@@ -31,14 +31,16 @@ public:
     virtual int create_temporary(std::string& path_template); // mkstemp: a file descriptor or -1
     virtual long write(int fd, const char* bytes, std::size_t size);
     virtual int sync(int fd);
+    virtual int rename(const char* from, const char* to);
 };
 
 // The previous version of a saved file.
 std::string backup_path(const std::string& path);
 
-// Writes the set to a new file beside `path` and only when it is complete, keeps the file
-// that was there as backup_path(path) and puts the new one in its place. On any failure the
-// old file stays as it was, no partial file is left behind, and FileError says why.
+// Writes the set to a new file beside `path` and only when it is complete, puts it in its
+// place and keeps the file that was there as backup_path(path). On any failure the old file
+// and its backup stay as they were, no partial file is left behind, and FileError says why.
+// A new file can always be read and written again by its owner.
 void save_set(const Document& document, const std::string& path, Disk& disk);
 void save_set(const Document& document, const std::string& path);
 

@@ -4,6 +4,7 @@
 
 #include "app/main_window_layout.hpp"
 #include "app/program.hpp"
+#include "editor/edit_form.hpp"
 #include "editor/editor.hpp"
 #include "run/run.hpp"
 #include "toolkit/form.hpp"
@@ -51,7 +52,7 @@ void fill(app::Program& p, const Editor& e) {
                 set.questions[std::size_t(r - 1)][std::size_t(f)].text;
     p.quiz.QuizTitle = set.title.text;
     p.quiz.QuizFilePath = e.path;
-    p.quiz.QuizFolder = e.path.empty() ? e.media_folder : e.folder();
+    p.quiz.QuizFolder = e.folder().empty() ? e.media_folder : e.folder();
     p.quiz.QuizLoaded = true;
     p.quiz.QuestionCount = count;
     p.run.AllCorrect = true;
@@ -73,9 +74,12 @@ void TryClick(Editor& e) {
     app::Program& p = *e.trial;
     p.StartFolder = e.media_folder;
     fill(p, e);
-    if (first)
+    if (first) {
+        // Beside the editor, level with its question fields, never over its buttons.
+        const toolkit::Rect& editor = e.form->bounds();
+        p.Form1->place(editor.left + editor.width + 8, editor.top + 60);
         p.app.start();
-    else
+    } else
         p.Form1->show();
     const int number = e.current + 1;
     p.app.dispatch([&p, number] {

@@ -266,6 +266,9 @@ public:
     int filter_index = 1; // counted from 1
     bool hide_read_only = false;
     bool file_must_exist = false;
+    // The dialog's title and the caption of its button; empty: the backend's own.
+    Sjis title;
+    Sjis button;
     std::string file_name; // native path of the last choice
 
     // Shows the dialog and waits; timers keep ticking meanwhile. False when cancelled.

@@ -44,6 +44,12 @@ bool Form::is_main() const {
     return m_app.main_form() == this;
 }
 
+void Form::place(int left, int top) {
+    if (m_peer != nullptr) return;
+    m_bounds.left = left;
+    m_bounds.top = top;
+}
+
 int Form::scaled(int designed) const {
     return m_scale == 1.0 ? designed : static_cast<int>(std::lround(designed * m_scale));
 }

@@ -49,6 +49,8 @@ public:
     int scaled(int designed) const;
 
     bool visible() const { return m_visible; }
+    // Moves a form that has no peer yet (not shown so far); its size stays.
+    void place(int left, int top);
     void show();  // visible, in front, active, even when it was visible already
     void hide();  // invisible; the next window in line becomes active
     void close(); // the main form ends the program; any other form only hides

@@ -67,26 +67,27 @@ TEST_F(EditingSession, ANewSetWithAPictureIsSavedReorderedAndPlayed) {
     type(ef().Choice3Edit, "たいよう");
     ef().CorrectGroup.user_select(1);
 
-    // A picture needs the set's folder: the set is saved first.
-    ef().QuestionFileButton.user_click();
-    EXPECT_THAT(errors(), ElementsAre(HasSubstr("さきに もんだいを ほぞんしてください")));
-    const fs::path set = sets_dir() / "doubutsu";
-    driver.answer_dialog(set.string());
-    ef().SaveButton.user_click();
-    ASSERT_TRUE(fs::exists(sets_dir() / "doubutsu.TXT"));
-
-    // The picture is copied beside the set, and previewed as the viewer shows it; its name,
-    // typed before the file was there, is no longer found missing.
-    type(ef().QuestionFileEdit, "hoshi.bmp");
-    EXPECT_THAT(findings(), Contains(HasSubstr("ファイル「hoshi.bmp」が見つかりません")));
+    // A picture before the set has a file: held aside and previewed, and copied beside the
+    // set when it is first saved.
     const fs::path picture = fs::path(SORANIKA_SOURCE_DIR) / "demo" / "hoshi.bmp";
     driver.answer_dialog(picture.string());
     ef().QuestionFileButton.user_click();
+    EXPECT_EQ(U(driver.dialogs_shown.back().title), "ひらく");
     EXPECT_EQ(U(ef().QuestionFileEdit.text()), "hoshi.bmp");
-    EXPECT_EQ(bytes_of(sets_dir() / "hoshi.bmp"), bytes_of(picture));
     EXPECT_TRUE(ef().Preview.visible());
-    ASSERT_TRUE(ef().Preview.picture());
     EXPECT_THAT(findings(), ElementsAre("きをつけることは ありません"));
+    const std::string held = e().folder();
+    EXPECT_FALSE(fs::exists(sets_dir() / "hoshi.bmp"));
+
+    const fs::path set = sets_dir() / "doubutsu";
+    driver.answer_dialog(set.string());
+    ef().SaveButton.user_click();
+    EXPECT_EQ(U(driver.dialogs_shown.back().title), "ほぞん");
+    EXPECT_EQ(U(driver.dialogs_shown.back().button), "ほぞん");
+    ASSERT_TRUE(fs::exists(sets_dir() / "doubutsu.TXT"));
+    EXPECT_EQ(bytes_of(sets_dir() / "hoshi.bmp"), bytes_of(picture));
+    EXPECT_FALSE(fs::exists(held)); // the holding folder goes once its files are beside the set
+    ASSERT_TRUE(ef().Preview.picture());
 
     // A second question, moved in front of the first.
     ef().AddButton.user_click();
@@ -117,7 +118,7 @@ TEST_F(EditingSession, ANewSetWithAPictureIsSavedReorderedAndPlayed) {
 
     ef().SaveButton.user_click();
     EXPECT_EQ(U(ef().FileLabel.caption()), "doubutsu.TXT");
-    EXPECT_TRUE(errors().size() == 1) << errors().back();
+    EXPECT_TRUE(errors().empty()) << errors().front();
     Question dog{"いぬは なんと なく？", "わん", "わん", "にゃあ", "もう", "0", "", ""};
     Question star{"ほしの えは どれ？", "ほし", "つき", "ほし", "たいよう", "2", "hoshi.bmp", ""};
     EXPECT_EQ(bytes_of(sets_dir() / "doubutsu.TXT"),
@@ -144,7 +145,7 @@ TEST_F(EditingSession, ANewSetWithAPictureIsSavedReorderedAndPlayed) {
     EXPECT_EQ(p().soranika2->Image1.picture()->width, ef().Preview.picture()->width);
     f().Button1.user_click();
     EXPECT_THAT(lines(f().Memo2), Contains(HasSubstr("ほし")));
-    EXPECT_EQ(errors().size(), 1u);
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(EditingSession, TryingAQuestionShowsItInTheProgramsOwnWindow) {

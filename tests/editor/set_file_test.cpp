@@ -76,6 +76,22 @@ TEST_F(SetFile, ANewFileHasNoBackupAndAnOldOneKeepsItsPermissions) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
+// A mask that takes every permission (the page's file system reports one) still leaves a new
+// set readable and writable by its owner, so that it can be offered, opened and saved again.
+TEST_F(SetFile, ANewFileIsTheOwnersToReadAndWriteWhateverTheMask) {
+    const std::string path = (dir() / "new.txt").string();
+    const mode_t before = ::umask(0777);
+    editor::save_set(editor::Document(), path);
+    ::umask(before);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    editor::Opened opened = editor::open_set(path);
+    opened.document.set_title("again");
+    editor::save_set(opened.document, path);
+    EXPECT_EQ(read_file(editor::backup_path(path)), "\r\n\r\n\r\n\r\n\r\n\r\n1\r\n\r\n\r\n");
+}
+
 TEST_F(SetFile, AFileThatCannotBeReadIsSaidSo) {
     try {
         editor::open_set((dir() / "none.txt").string());
@@ -88,7 +104,7 @@ TEST_F(SetFile, AFileThatCannotBeReadIsSaidSo) {
 // A disk that fails at one step of saving.
 class FailingDisk : public editor::Disk {
 public:
-    enum Step { Create, Write, WriteNothing, Sync } step;
+    enum Step { Create, Write, WriteNothing, Sync, Rename } step;
     int error;
     FailingDisk(Step s, int e) : step(s), error(e) {}
     int create_temporary(std::string& path) override {
@@ -103,6 +119,9 @@ public:
         return written;
     }
     int sync(int fd) override { return step == Sync ? (errno = error, -1) : Disk::sync(fd); }
+    int rename(const char* from, const char* to) override {
+        return step == Rename ? (errno = error, -1) : Disk::rename(from, to);
+    }
     long written = 0;
 };
 
@@ -116,9 +135,11 @@ struct FailureCase {
 
 class FailedSave : public TempFolder, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(FailedSave, LeavesTheOldFileWholeAndNothingElse) {
+TEST_P(FailedSave, LeavesTheOldFileAndItsBackupWholeAndNothingElse) {
     const std::string bytes = set_bytes("もとのもんだい", {Question{}, Question{}});
     const std::string path = write("set.txt", bytes);
+    const std::string older = set_bytes("まえのもんだい", {Question{}});
+    write("set.txt.bak", older);
     editor::Opened opened = editor::open_set(path);
     opened.document.remove(1);
     FailingDisk disk(GetParam().step, GetParam().error);
@@ -128,9 +149,12 @@ TEST_P(FailedSave, LeavesTheOldFileWholeAndNothingElse) {
     } catch (const editor::FileError& e) {
         EXPECT_THAT(e.what(), HasSubstr(GetParam().reason));
         EXPECT_THAT(e.what(), HasSubstr("もとのファイルはそのままです"));
+        // The error box adds the full stop.
+        EXPECT_FALSE(std::string(e.what()).ends_with("。"));
     }
     EXPECT_EQ(read_file(path), bytes);
-    EXPECT_THAT(names_in(dir()), ElementsAre("set.txt"));
+    EXPECT_EQ(read_file(dir() / "set.txt.bak"), older);
+    EXPECT_THAT(names_in(dir()), ElementsAre("set.txt", "set.txt.bak"));
     EXPECT_TRUE(opened.document.modified());
 }
 
@@ -140,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"no_write_access", FailingDisk::Create, EACCES, "書きこむ権限がありません"},
         FailureCase{"disk_full_half_way", FailingDisk::Write, ENOSPC, "ディスクに空きがありません"},
         FailureCase{"nothing_written", FailingDisk::WriteNothing, 0, "ディスクに空きがありません"},
-        FailureCase{"sync_fails", FailingDisk::Sync, EIO, "保存できませんでした"}),
+        FailureCase{"sync_fails", FailingDisk::Sync, EIO, "保存できませんでした"},
+        FailureCase{"not_put_in_place", FailingDisk::Rename, EACCES, "書きこむ権限がありません"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The real thing, where the tests do not run as root (root may write anywhere).

@@ -52,6 +52,24 @@ async function downloaded(folder) {
   throw new Error('nothing was downloaded');
 }
 
+// The downloaded file, taken out of the folder so that the next download is the only one again.
+async function takeDownload(folder) {
+  const file = await downloaded(folder);
+  rmSync(join(folder, file.name));
+  return file;
+}
+
+// The save dialog: its title and button, then a typed name.
+async function saveAs(page, name) {
+  await click(page, 'EditForm', 'SaveAsButton');
+  await page.waitForSelector('.dialog');
+  const labels = await page.$eval('.dialog', (d) => [d.querySelector('.title span').textContent,
+    d.querySelector('.buttons button').textContent]);
+  await page.type('.dialog input[aria-label="ファイル名"]', name);
+  await page.click('.dialog .buttons button');
+  return labels;
+}
+
 async function openSet(page, name) {
   await click(page, 'EditForm', 'OpenButton');
   await page.waitForSelector('.dialog');
@@ -134,6 +152,77 @@ for (const b of browsers) {
       assert.equal(await page.evaluate(() => location.search), '');
       await loadByDialog(page, 'ichinen.txt');
       assert.equal(await textOf(page, 'Form1', 'Memo1'), changed);
+      assert.deepEqual(page.errors, []);
+      await page.done();
+    });
+
+    it('saves a new set under a new name and again under it, asks before another set is overwritten, and the program plays it', async () => {
+      const page = await openEditor();
+      await fill(page, 'EditForm', 'TitleEdit', 'あたらしい もんだい');
+      await fill(page, 'EditForm', 'QuestionEdit', '1たす1は？');
+      await fill(page, 'EditForm', 'AnswerEdit', '2');
+      assert.deepEqual(await saveAs(page, 'NEW1'), ['ほぞん', 'ほぞん']);
+      const first = await takeDownload(page.downloads);
+      assert.equal(first.name, 'NEW1.TXT');
+      assert.equal(sjis(first.bytes), 'あたらしい もんだい\r\n1たす1は？\r\n2\r\n\r\n\r\n\r\n1\r\n\r\n\r\n');
+      assert.deepEqual(await fsBytes(page, '/demo/NEW1.TXT'), first.bytes);
+      // The new file is the teacher's to read and write again.
+      assert.equal(await page.evaluate(() => FS.stat('/demo/NEW1.TXT').mode & 0o777), 0o600);
+      assert.match(await status(page), /NEW1\.TXT を ほぞんしました/);
+
+      // Saved again under its own name, by the shortcut: no question, a second download.
+      await fill(page, 'EditForm', 'AnswerEdit', 'に');
+      await page.keyboard.down('Control');
+      await page.keyboard.press('s');
+      await page.keyboard.up('Control');
+      const second = await takeDownload(page.downloads);
+      assert.equal(second.name, 'NEW1.TXT');
+      assert.equal(sjis(linesOf(second.bytes)[2]), 'に');
+      assert.deepEqual(await fsBytes(page, '/demo/NEW1.TXT.bak'), first.bytes);
+
+      // Another set's name: asked first; cancelled, nothing changes.
+      const kanji = await fsBytes(page, '/demo/KANJI1.TXT');
+      await saveAs(page, 'KANJI1.TXT');
+      await page.waitForSelector('.box.question');
+      assert.equal(await boxText(page), '「KANJI1.TXT」は もう あります。うわがきしますか？');
+      await page.click('.box.question .buttons button:nth-child(2)');
+      await page.waitForFunction(() => !document.querySelector('.box'));
+      assert.deepEqual(await fsBytes(page, '/demo/KANJI1.TXT'), kanji);
+      assert.deepEqual(readdirSync(page.downloads), []);
+      await saveAs(page, 'KANJI1.TXT');
+      await page.waitForSelector('.box.question');
+      await page.click('.box.question .buttons button:nth-child(1)');
+      const third = await takeDownload(page.downloads);
+      assert.equal(third.name, 'KANJI1.TXT');
+      assert.deepEqual(third.bytes, second.bytes);
+
+      // The program in the page plays the new set.
+      await page.click('#editor');
+      await page.waitForSelector('[data-form="Form1"].shown');
+      await loadByDialog(page, 'NEW1.TXT');
+      assert.equal(await textOf(page, 'Form1', 'Memo1'), '1たす1は？');
+      assert.deepEqual(page.errors, []);
+      await page.done();
+    });
+
+    it('starts a new set, asking first over unsaved edits', async () => {
+      const page = await openEditor();
+      await openSet(page, 'ichinen.txt');
+      await click(page, 'EditForm', 'NewButton');
+      assert.equal(await textOf(page, 'EditForm', 'TitleEdit'), '');
+      await openSet(page, 'ichinen.txt');
+      await fill(page, 'EditForm', 'TitleEdit', 'かえた');
+      await click(page, 'EditForm', 'NewButton');
+      await page.waitForSelector('.box.question');
+      await page.click('.box.question .buttons button:nth-child(3)');
+      await page.waitForFunction(() => !document.querySelector('.box'));
+      assert.equal(await textOf(page, 'EditForm', 'TitleEdit'), 'かえた');
+      await click(page, 'EditForm', 'NewButton');
+      await page.waitForSelector('.box.question');
+      await page.click('.box.question .buttons button:nth-child(2)');
+      await page.waitForFunction(() => !document.querySelector('.box'));
+      assert.equal(await textOf(page, 'EditForm', 'TitleEdit'), '');
+      assert.match(await textOf(page, 'EditForm', 'FileLabel'), /あたらしい もんだい/);
       assert.deepEqual(page.errors, []);
       await page.done();
     });

@@ -31,6 +31,13 @@ std::unique_ptr<Editor> start(toolkit::web::WebPlatform& platform) {
     if (!std::filesystem::exists(e->media_folder + "mascot.bmp")) e->media_folder = kDemoFolder;
     e->on_saved = [](const std::string& path) { js_saved(path.c_str()); };
     Editor& editor = *e;
+    editor.ask = [&editor, &platform](const std::string& question,
+                                      const std::vector<std::string>& answers) {
+        int answer = -1;
+        editor.app.run_modal(
+            [&] { answer = platform.ask(text::to_utf8(editor.app.title()), question, answers); });
+        return answer; // -1 too when no box could be shown (another is open)
+    };
     platform.may_close = [&editor, &platform](toolkit::Form& form) {
         return &form != editor.form.get() || may_leave(editor, platform);
     };
@@ -42,18 +49,8 @@ bool unsaved(const Editor& e) {
     return !e.app.terminated() && e.document.modified();
 }
 
-bool may_leave(Editor& e, toolkit::web::WebPlatform& platform) {
-    return editor::may_leave(e, [&] {
-        int answer = -1;
-        e.app.run_modal([&] {
-            answer = platform.ask(text::to_utf8(e.app.title()), std::string(kLeaveQuestion),
-                                  {"ほぞんする", "ほぞんしない", "キャンセル"});
-        });
-        // No box could be shown (another is open): as if cancelled.
-        return answer == 0   ? LeaveAnswer::Save
-               : answer == 1 ? LeaveAnswer::Discard
-                             : LeaveAnswer::Cancel;
-    });
+bool may_leave(Editor& e, toolkit::web::WebPlatform&) {
+    return editor::may_leave(e, [&e] { return ask_to_leave(e); });
 }
 
 } // namespace editor::web

@@ -49,6 +49,8 @@ std::optional<std::string> QtPlatform::open_file_dialog(const OpenDialog& dialog
     // A typed name that does not exist is returned as it is, unless the file must exist.
     box.setFileMode(dialog.file_must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     box.setDirectory(QDir::currentPath());
+    if (!dialog.title.empty()) box.setWindowTitle(qstring(dialog.title));
+    if (!dialog.button.empty()) box.setLabelText(QFileDialog::Accept, qstring(dialog.button));
     // Names made on Windows differ in case only: "*.TXT" must list "kanji1.txt" too.
     box.setFilter(box.filter() & ~QDir::CaseSensitive);
     const QStringList filters = name_filters(dialog);

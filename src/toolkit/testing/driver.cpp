@@ -95,8 +95,8 @@ void Driver::show_error_box(const Sjis& caption, const Sjis& text) {
 }
 
 std::optional<std::string> Driver::open_file_dialog(const OpenDialog& dialog) {
-    dialogs_shown.push_back(
-        {dialog.filter, dialog.filter_index, dialog.hide_read_only, dialog.file_must_exist});
+    dialogs_shown.push_back({dialog.filter, dialog.filter_index, dialog.hide_read_only,
+                             dialog.file_must_exist, dialog.title, dialog.button});
     if (m_dialog_answers.empty()) return std::nullopt;
     auto answer = std::move(m_dialog_answers.front());
     m_dialog_answers.pop_front();

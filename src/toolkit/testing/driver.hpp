@@ -32,6 +32,8 @@ public:
         int filter_index;
         bool hide_read_only;
         bool file_must_exist;
+        Sjis title;
+        Sjis button;
     };
     std::vector<DialogShown> dialogs_shown;
     int beeps = 0;

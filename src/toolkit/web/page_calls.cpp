@@ -48,11 +48,12 @@ EM_ASYNC_JS(int, js_ask_wait, (const char* caption, const char* text, const char
             });
 // Writes the chosen path into `out` (room bytes); returns its length, or -1 when cancelled.
 EM_ASYNC_JS(int, js_open_dialog_wait,
-            (const char* folder, const char* filters, int index, int must_exist, char* out,
-             int room),
+            (const char* folder, const char* filters, int index, int must_exist,
+             const char* labels, char* out, int room),
             {
                 const chosen = await SoranikaPage.openDialog(
-                    UTF8ToString(folder), JSON.parse(UTF8ToString(filters)), index, !!must_exist);
+                    UTF8ToString(folder), JSON.parse(UTF8ToString(filters)), index, !!must_exist,
+                    JSON.parse(UTF8ToString(labels)));
                 if (chosen === null) return -1;
                 if (lengthBytesUTF8(chosen) + 1 > room) return -1;
                 stringToUTF8(chosen, out, room);
@@ -132,10 +133,11 @@ void error_box_no_wait(const std::string& caption, const std::string& text) {
 
 std::optional<std::string> open_dialog_wait(const std::string& folder,
                                             const std::string& filters_json, int filter_index,
-                                            bool must_exist) {
+                                            bool must_exist, const std::string& labels_json) {
     std::vector<char> out(4096);
-    const int length = js_open_dialog_wait(folder.c_str(), filters_json.c_str(), filter_index,
-                                           must_exist, out.data(), int(out.size()));
+    const int length =
+        js_open_dialog_wait(folder.c_str(), filters_json.c_str(), filter_index, must_exist,
+                            labels_json.c_str(), out.data(), int(out.size()));
     if (length < 0) return std::nullopt;
     return std::string(out.data(), std::size_t(length));
 }

@@ -36,10 +36,11 @@ void stop_timer(int id);
 void error_box_wait(const std::string& caption, const std::string& text);
 // The same box without waiting: for a box raised while another box is open.
 void error_box_no_wait(const std::string& caption, const std::string& text);
-// The file dialog on the page's file system; nothing when cancelled.
+// The file dialog on the page's file system; nothing when cancelled. `labels_json`: its title
+// and its button's caption, each empty for the usual ones.
 std::optional<std::string> open_dialog_wait(const std::string& folder,
                                             const std::string& filters_json, int filter_index,
-                                            bool must_exist);
+                                            bool must_exist, const std::string& labels_json);
 // A question box with buttons (a JSON array of labels): the index of the one pressed.
 int ask_wait(const std::string& caption, const std::string& text, const std::string& buttons_json);
 

@@ -118,8 +118,10 @@ std::optional<std::string> WebPlatform::open_file_dialog(const OpenDialog& dialo
                    page::json_string(text::to_utf8(entry.pattern)) + "]";
     }
     filters += "]";
+    const std::string labels = "[" + page::json_string(text::to_utf8(dialog.title)) + "," +
+                               page::json_string(text::to_utf8(dialog.button)) + "]";
     auto chosen = page::open_dialog_wait(current_folder(), filters, dialog.filter_index,
-                                         dialog.file_must_exist);
+                                         dialog.file_must_exist, labels);
     m_waiting = false;
     if (!chosen) return std::nullopt;
     // The Windows dialog leaves the process in the chosen file's folder.

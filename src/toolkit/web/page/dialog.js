@@ -52,9 +52,11 @@ const SoranikaDialog = (() => {
     }
   }
 
-  function open(el, modal, start, filters, index, mustExist) {
+  // `labels`: the title and the button's caption, each empty for the usual ones.
+  function open(el, modal, start, filters, index, mustExist, labels = ['', '']) {
+    const title = labels[0] || 'ファイルを開く';
     return new Promise((resolve) => {
-      const m = modal('dialog', 'ファイルを開く');
+      const m = modal('dialog', title);
       const where = el('div', 'where', m.box);
       const list = el('div', 'files', m.box);
       list.setAttribute('role', 'listbox');
@@ -78,7 +80,7 @@ const SoranikaDialog = (() => {
       type.value = String(Math.min(Math.max(index - 1, 0), Math.max(filters.length - 1, 0)));
       const buttons = el('div', 'buttons', m.box);
       const ok = el('button', '', buttons);
-      ok.textContent = '開く';
+      ok.textContent = labels[1] || '開く';
       const cancel = el('button', '', buttons);
       cancel.textContent = 'キャンセル';
       let folder = start;
@@ -118,7 +120,7 @@ const SoranikaDialog = (() => {
       }
       // The picked file is copied into the folder shown and chosen as a row of it would be.
       async function fromDevice(file) {
-        const tell = async (text) => { await SoranikaPage.errorBox('ファイルを開く', text); name.focus(); };
+        const tell = async (text) => { await SoranikaPage.errorBox(title, text); name.focus(); };
         if (file.size > largest) {
           await tell(`「${file.name}」は おおきすぎます（${Math.ceil(file.size / 1048576)} MB）。\n50 MB までの ファイルを えらんでください。`);
           return;
@@ -134,7 +136,7 @@ const SoranikaDialog = (() => {
         if (there !== undefined) {
           const path = join(folder, there);
           if (isFile(path) && sameBytes(FS.readFile(path), bytes)) { finish(path); return; }
-          const answer = !isFile(path) ? 1 : await ask(el, modal, 'ファイルを開く',
+          const answer = !isFile(path) ? 1 : await ask(el, modal, title,
             `「${there}」は この フォルダに もう あります。\nおきかえますか？`,
             ['おきかえる', 'べつの なまえで のこす', 'キャンセル']);
           if (finished) return;

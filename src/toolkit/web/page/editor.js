@@ -2,7 +2,7 @@
 // the desktop (the address says which, `?editor`, so that a reload keeps it), every saved set
 // offered as a download under its own name, the visitor's kept folder brought up to date, and
 // the browser's own question before the page is left over unsaved edits, and the editor's
-// keyboard shortcuts.
+// keyboard shortcuts (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Shift+S, F5).
 'use strict';
 const SoranikaEditor = (() => {
   let editing = false;
@@ -26,7 +26,12 @@ const SoranikaEditor = (() => {
   // The set as the editor wrote it into the page's file system, handed to the visitor.
   function saved(path) {
     const name = path.slice(path.lastIndexOf('/') + 1);
-    const blob = new Blob([FS.readFile(path)], { type: 'application/octet-stream' });
+    let bytes;
+    try { bytes = FS.readFile(path); } catch (e) {
+      say(name + ' を ダウンロードに できませんでした（' + e + '）。');
+      return;
+    }
+    const blob = new Blob([bytes], { type: 'application/octet-stream' });
     const url = URL.createObjectURL(blob);
     const a = document.createElement('a');
     a.href = url;
@@ -48,7 +53,8 @@ const SoranikaEditor = (() => {
     const ctrl = (e.ctrlKey || e.metaKey) && !e.altKey, key = e.key.toLowerCase();
     const name = e.key === 'F5' && !ctrl ? 'TryButton'
       : ctrl && key === 's' ? (e.shiftKey ? 'SaveAsButton' : 'SaveButton')
-        : ctrl && key === 'o' && !e.shiftKey ? 'OpenButton' : '';
+        : ctrl && key === 'o' && !e.shiftKey ? 'OpenButton'
+          : ctrl && key === 'n' && !e.shiftKey ? 'NewButton' : '';
     if (!name) return;
     e.preventDefault();
     const button = active.querySelector(`[data-name="${name}"]`);

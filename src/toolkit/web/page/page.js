@@ -343,8 +343,8 @@ const SoranikaPage = (() => {
     });
   }
 
-  function openDialog(folder, filters, index, mustExist) {
-    return SoranikaDialog.open(el, modal, folder, filters, index, mustExist);
+  function openDialog(folder, filters, index, mustExist, labels) {
+    return SoranikaDialog.open(el, modal, folder, filters, index, mustExist, labels);
   }
 
   const ask = (caption, text, labels) => SoranikaDialog.ask(el, modal, caption, text, labels);
