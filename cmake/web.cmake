@@ -15,11 +15,14 @@ add_library(web_uemf STATIC IMPORTED)
 set_target_properties(web_uemf PROPERTIES IMPORTED_LOCATION "${SORANIKA_WEB_DEPS}/lib/libuemf.a"
                       INTERFACE_INCLUDE_DIRECTORIES "${SORANIKA_WEB_DEPS}/include")
 
-foreach(library IN ITEMS zlib qrencode)
+foreach(library IN ITEMS zlib qrencode png)
     add_library(web_${library} STATIC IMPORTED)
 endforeach()
 set_target_properties(web_zlib PROPERTIES IMPORTED_LOCATION "${SORANIKA_WEB_DEPS}/lib/libz.a"
                       INTERFACE_INCLUDE_DIRECTORIES "${SORANIKA_WEB_DEPS}/include")
+set_target_properties(web_png PROPERTIES IMPORTED_LOCATION "${SORANIKA_WEB_DEPS}/lib/libpng.a"
+                      INTERFACE_INCLUDE_DIRECTORIES "${SORANIKA_WEB_DEPS}/include"
+                      INTERFACE_LINK_LIBRARIES web_zlib)
 set_target_properties(web_qrencode PROPERTIES IMPORTED_LOCATION "${SORANIKA_WEB_DEPS}/lib/libqrencode.a"
                       INTERFACE_INCLUDE_DIRECTORIES "${SORANIKA_WEB_DEPS}/include")
 

@@ -2,6 +2,7 @@
 // sample files lack, and the measure of how far two decoded pictures are apart.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
+import { deflateSync } from 'node:zlib';
 
 // An EMF of width x height pixels on a 96-dpi reference screen: header, the records given as
 // [type, ...32-bit fields], EOF.
@@ -52,6 +53,52 @@ export function japaneseTextEmf() {
     [24, 0x000080], // dark red text
     text(4, 4, line1, 0),
     text(4, 40, line2, 30),
+  ]);
+}
+
+// A PNG of RGBA pixels (rows of [r, g, b, a] arrays), unfiltered.
+function png(rows) {
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (bytes) => {
+    let c = 0xffffffff;
+    for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const head = Buffer.alloc(4), tail = Buffer.alloc(4);
+    head.writeUInt32BE(data.length);
+    tail.writeUInt32BE(crc(body));
+    return Buffer.concat([head, body, tail]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(rows[0].length, 0);
+  header.writeUInt32BE(rows.length, 4);
+  header.set([8, 6, 0, 0, 0], 8); // 8 bits, RGBA
+  const raw = Buffer.from(rows.flatMap((row) => [0, ...row.flat()]));
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header), chunk('IDAT', deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
+}
+
+// A PNG inside a STRETCHDIBITS record (BI_PNG), stretched from 8 x 8 onto 64 x 48 pixels: four
+// coloured quarters, one of them half transparent.
+export function pngInEmf() {
+  const quarter = (x, y) => (y < 4 ? (x < 4 ? [220, 30, 30, 255] : [30, 160, 40, 255])
+    : (x < 4 ? [30, 60, 220, 255] : [250, 200, 0, 128]));
+  const rows = Array.from({ length: 8 }, (_, y) => Array.from({ length: 8 }, (_, x) => quarter(x, y)));
+  const bytes = png(rows);
+  const padded = Buffer.concat([bytes, Buffer.alloc((4 - (bytes.length % 4)) % 4)]);
+  const words = Array.from({ length: padded.length / 4 }, (_, i) => padded.readUInt32LE(4 * i));
+  // Bounds; destination x, y; source x, y, width, height; the info and the bits (offsets from the
+  // record's start); usage, SRCCOPY; destination size. Then the info header, then the PNG.
+  const info = [40, 8, -8, 1, 5, bytes.length, 0, 0, 0, 0]; // planes 1, 0 bits: compressed
+  return emf(80, 60, 1, [
+    [81, 0, 0, 79, 59, 8, 6, 0, 0, 8, 8, 80, 40, 120, bytes.length, 0, 0x00cc0020, 64, 48,
+      ...info, ...words],
   ]);
 }
 

@@ -12,7 +12,7 @@ import { fileURLToPath } from 'node:url';
 import {
   browsers, click, loadByDialog, missing, open, pixel, screenshot, start, visible, writeFile,
 } from './helpers.mjs';
-import { difference, japaneseTextEmf, readRaw } from './metafile_helpers.mjs';
+import { difference, japaneseTextEmf, pngInEmf, readRaw } from './metafile_helpers.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const testdata = process.env.SORANIKA_TESTDATA || join(root, '..', 'shared', 'testdata');
@@ -34,8 +34,10 @@ const samples = [
   { file: 'emf/libuemf/test_libuemf_ref.emf', what: 'every record kind: bitmaps, raster operations, clipping, text', ...withText },
   { file: 'emf/libemf2svg/good/test-025.emf', what: 'filled paths', ...shapesOnly },
   { file: 'emf/pillow/drawing.emf', what: 'lines and an ellipse', ...shapesOnly },
+  { file: 'emf/libuemf/test_libuemf_p_ref.emf', what: 'EMF+ records only: shapes, clips, images, text', ...withText },
 ];
 const japanese = { file: 'japanese.emf', what: 'Japanese text in ＭＳ Ｐゴシック, the IPA P Gothic font', ...withText };
+const pngInside = { file: 'png.emf', what: 'a PNG inside a bitmap record', ...shapesOnly };
 // A file broken in its records, and a WMF cut off after its header.
 const corrupted = 'emf/libemf2svg/corrupted/bad_corrupted_2014-12-02-215338.emf';
 
@@ -80,9 +82,11 @@ for (const b of browsers) {
     before(async () => {
       work = mkdtempSync(join(tmpdir(), 'soranika-metafiles-'));
       writeFileSync(join(work, japanese.file), japaneseTextEmf());
+      writeFileSync(join(work, pngInside.file), pngInEmf());
       writeFileSync(join(work, 'cut.wmf'), readFileSync(join(testdata, samples[0].file)).subarray(0, 300));
       const paths = samples.map((s) => join(testdata, s.file))
-        .concat([join(work, japanese.file), join(testdata, corrupted), join(work, 'cut.wmf')]);
+        .concat([join(work, japanese.file), join(work, pngInside.file), join(testdata, corrupted),
+          join(work, 'cut.wmf')]);
       // The tool names each failure on its own line: "<path>: <message>".
       const run = spawnSync(drawTool, ['--raw', work, ...paths], { encoding: 'utf8' });
       for (const line of run.stderr.split('\n')) {
@@ -115,6 +119,7 @@ for (const b of browsers) {
     for (const s of samples)
       it(`draws ${s.file} (${s.what}) as the desktop does`, () => drawsAsTheDesktop(s, join(testdata, s.file)));
     it(`draws ${japanese.what} as the desktop does`, () => drawsAsTheDesktop(japanese, join(work, japanese.file)));
+    it(`draws ${pngInside.what} as the desktop does`, () => drawsAsTheDesktop(pngInside, join(work, pngInside.file)));
 
     it('fails broken files with the message the desktop gives', async () => {
       for (const path of [join(testdata, corrupted), join(work, 'cut.wmf')]) {

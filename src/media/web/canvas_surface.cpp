@@ -1,7 +1,10 @@
 // The page's drawing surface for the metafile player: a canvas drawn through the Canvas 2D API
 // by the page script paint.js (SoranikaPaint). Text uses the page's fonts: the family the
 // player asks for where the browser has it, else the IPA P Gothic font that the page brings.
+// PNG and JPEG streams inside bitmap records are decoded here with libpng and libjpeg-turbo,
+// synchronously, as the player needs their pixels at once.
 #include <emscripten.h>
+#include <png.h>
 #include <string>
 #include <vector>
 
@@ -221,6 +224,7 @@ public:
 
     // JPEG streams go to the program's own decoder; PNG inside a bitmap record is left out.
     Image decode_compressed(std::span<const unsigned char> bytes) override {
+        if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) return decode_png(bytes);
         try {
             const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
             const Picture p = decode_jpeg(data, 1 << 15, 1 << 15);
@@ -239,6 +243,27 @@ public:
     }
 
 private:
+    // libpng's simplified reader, to straight ARGB; a null image for a broken stream or one
+    // larger than a metafile could show.
+    static Image decode_png(std::span<const unsigned char> bytes) {
+        png_image png{};
+        png.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return {};
+        constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;
+        if (png.width == 0 || png.height == 0 ||
+            std::uint64_t(png.width) * png.height > kMaxPixels) {
+            png_image_free(&png);
+            return {};
+        }
+        png.format = PNG_FORMAT_BGRA; // in memory: the bytes of little-endian 0xAARRGGBB
+        Image image(int(png.width), int(png.height));
+        if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
+            png_image_free(&png);
+            return {};
+        }
+        return image;
+    }
+
     int m_id;
     int m_width, m_height;
 };
