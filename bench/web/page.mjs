@@ -1,6 +1,7 @@
 // Measures the browser version in headless Chromium on a local server: navigation to the main
 // window's first paint, what the page transfers (compressed as a web server would send it), and
-// a question set's load and a JPEG attachment's decode inside the page; then the offline copy:
+// a question set's load and a JPEG attachment's decode inside the page, the heaviest metafile
+// sample drawn by the page's player (the desktop's figure is bench_wmf's); then the offline copy:
 // what the service worker keeps, first paint from its cache with the server gone, and the size
 // of the form that opens from a plain folder. Then a school Chromebook's first visit: a fresh
 // profile, the CPU slowed four times and the network to 1.6 Mbps down with 150 ms latency, from
@@ -10,13 +11,15 @@
 // Usage: node bench/web/page.mjs [runs] [first-visit runs]   (after scripts/web --build)
 import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { browsers, open, pageDir, start, usbDir } from '../../tests/web/helpers.mjs';
 import { firstVisit } from '../../tests/web/first_visit.mjs';
 
 const runs = Number(process.argv[2] || 5);
 const visits = Number(process.argv[3] || 3);
+const testdata = process.env.SORANIKA_TESTDATA || join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..', 'shared', 'testdata');
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const kb = (n) => (n / 1024).toFixed(0) + ' KB';
 
@@ -73,6 +76,21 @@ for (let i = 0; i < runs; i++) {
 // First visits, each in a fresh profile under the school network's conditions.
 const firsts = [];
 for (let i = 0; i < visits; i++) firsts.push(await firstVisit(session, { cpu: 4, kbps: 1600, latency: 150 }));
+// The heaviest metafile sample (region clips around most of its drawings), decoded whole.
+const heavy = readFileSync(join(testdata, 'emf', 'libuemf', 'test_libuemf_ref30.emf')).toString('base64');
+const metafiles = [];
+{
+  const page = await open(session);
+  await page.waitForFunction(() => performance.getEntriesByName('soranika-main-window').length > 0);
+  for (let i = 0; i < runs; i++)
+    metafiles.push(await page.evaluate((base64) => {
+      FS.writeFile('/tmp/heavy.emf', Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+      const t = performance.now();
+      _soranika_decode_picture(allocateUTF8('/tmp/heavy.emf'), 3);
+      return performance.now() - t;
+    }, heavy));
+  await page.close();
+}
 // The installed copy: the worker keeps the page, the server goes, the page starts from the cache.
 const cachedPaints = [];
 {
@@ -103,5 +121,6 @@ if (desktop) console.log(`desktop program's first paint, same run: ${desktop.toF
 console.log(`first visit (CPU 4× slower, 1.6 Mbps, 150 ms, no compression), median of ${visits}: main window shown ${byShown.shown.toFixed(0)} ms, readable with its fonts ${byShown.settled.toFixed(0)} ms (all: ${firsts.map((f) => f.settled.toFixed(0)).join(' ')}); ${kb(byShown.bytesSettled)} over the network by then, ${kb(byShown.bytesShown)} before the main window`);
 console.log(`  before the main window: ${byShown.files.map((f) => `${f.name} ${kb(f.bytes)}`).join(', ')}`);
 console.log(`a class of thirty until every child has the main window readable: ${(30 * byShown.bytesSettled / 1048576).toFixed(1)} MB`);
+console.log(`test_libuemf_ref30.emf drawn in the page: ${median(metafiles).toFixed(0)} ms (median of ${runs}: ${metafiles.map((x) => x.toFixed(0)).join(' ')})`);
 console.log(`first paint from the offline copy, no server: ${median(cachedPaints).toFixed(0)} ms (median of ${runs}: ${cachedPaints.map((x) => x.toFixed(0)).join(' ')})`);
 process.exit(0);

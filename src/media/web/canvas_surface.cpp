@@ -26,6 +26,9 @@ EM_JS(void, js_paint_stroke,
 EM_JS(void, js_paint_clip, (int id, int op, const double* path, int count, int winding),
       { SoranikaPaint.clip(id, op, path, count, winding); });
 EM_JS(void, js_paint_reset_clip, (int id), { SoranikaPaint.resetClip(id); });
+EM_JS(int, js_paint_save_clip, (int id), { return SoranikaPaint.saveClip(id); });
+EM_JS(void, js_paint_restore_clip, (int id, int handle), { SoranikaPaint.restoreClip(id, handle); });
+EM_JS(void, js_paint_forget_clip, (int handle), { SoranikaPaint.forgetClip(handle); });
 EM_JS(void, js_paint_image,
       (int id, const void* rgba, int w, int h, double sx, double sy, double sw, double sh,
        double m11, double m12, double m21, double m22, double dx, double dy, int smooth, int blend),
@@ -183,6 +186,16 @@ public:
     }
 
     void reset_clip() override { js_paint_reset_clip(m_id); }
+    // The page keeps the clip (and its mask, once made) under a handle while the player holds it.
+    std::shared_ptr<const void> save_clip() override {
+        return std::shared_ptr<const int>(new int(js_paint_save_clip(m_id)), [](const int* handle) {
+            js_paint_forget_clip(*handle);
+            delete handle;
+        });
+    }
+    void restore_clip(const std::shared_ptr<const void>& saved) override {
+        if (saved) js_paint_restore_clip(m_id, *static_cast<const int*>(saved.get()));
+    }
 
     void draw_image(const Image& image, const Rect& source, const Affine& t, bool smooth,
                     Blend blend) override {

@@ -1,10 +1,13 @@
 // The metafile player's drawing surface in the page (see canvas_surface.cpp): a canvas per
 // picture, drawn with the Canvas 2D API. A clip made only of intersections is the canvas's own
 // clip; any other region becomes a mask canvas, and each drawing is then made on a scratch
-// canvas, cut by the mask ('destination-in') and laid onto the picture.
+// canvas, cut by the mask ('destination-in') and laid onto the picture. A mask is made only when
+// something is drawn under it, and kept with the clip it belongs to: a clip brought back (the
+// player's RestoreDC) brings its mask back instead of making it again.
 var SoranikaPaint = (() => {
   const surfaces = new Map();
-  let next = 1;
+  const savedClips = new Map(); // handle -> { steps, clips, mask, stale }
+  let next = 1, nextClip = 1;
 
   const canvas = (w, h) => {
     const c = document.createElement('canvas');
@@ -137,6 +140,14 @@ var SoranikaPaint = (() => {
     }
   }
 
+  // Makes the mask of a changed clip before drawing under it, for the saved copy too.
+  function settle(s) {
+    if (!s.stale) return;
+    s.stale = false;
+    mask(s);
+    if (s.saved) Object.assign(s.saved, { mask: s.mask, stale: false });
+  }
+
   const blends = ['source-over', 'multiply', 'lighten', 'difference'];
   const caps = ['round', 'square', 'butt'];
   const joins = ['round', 'bevel', 'miter'];
@@ -148,13 +159,14 @@ var SoranikaPaint = (() => {
       const ctx = c.getContext('2d', cpu);
       if (!ctx || c.width !== w || c.height !== h) return 0;
       const id = next++;
-      surfaces.set(id, { c, ctx, w, h, steps: [], clips: [], mask: null, scratch: null });
+      surfaces.set(id, { c, ctx, w, h, steps: [], clips: [], mask: null, stale: false, saved: null, scratch: null });
       return id;
     },
     destroy(id) { surfaces.delete(id); },
 
     fill(id, at, count, winding, kind, r, g, b, a, which, image, iw, ih) {
       const s = surfaces.get(id);
+      settle(s);
       const area = s.mask && pathBox(s, at, count, 1);
       if (s.mask && !area) return;
       const ctx = begin(s, area);
@@ -167,6 +179,7 @@ var SoranikaPaint = (() => {
 
     stroke(id, at, count, r, g, b, a, width, dash, cap, join) {
       const s = surfaces.get(id);
+      settle(s);
       const w = width > 0 ? width : 1;
       // Mitred corners reach out at most ten half widths.
       const area = s.mask && pathBox(s, at, count, 5 * w + 2);
@@ -187,12 +200,14 @@ var SoranikaPaint = (() => {
       const p = path(at, count);
       if (op === 4) s.steps = [];
       s.steps.push([op, p, rule(winding)]);
+      s.mask = null;
+      s.saved = null;
       if (s.steps.every((step, i) => step[0] === 0 || (step[0] === 4 && i === 0))) {
         s.clips = s.steps.map((step) => [step[1], step[2]]);
-        s.mask = null;
+        s.stale = false;
       } else {
         s.clips = [];
-        mask(s);
+        s.stale = true;
       }
     },
     resetClip(id) {
@@ -200,10 +215,28 @@ var SoranikaPaint = (() => {
       s.steps = [];
       s.clips = [];
       s.mask = null;
+      s.stale = false;
+      s.saved = null;
     },
+    // The clip as it is now, kept under a handle until forgotten; its mask is shared, as masks
+    // never change once made.
+    saveClip(id) {
+      const s = surfaces.get(id);
+      if (!s.saved) s.saved = { steps: s.steps.slice(), clips: s.clips, mask: s.mask, stale: s.stale };
+      const handle = nextClip++;
+      savedClips.set(handle, s.saved);
+      return handle;
+    },
+    restoreClip(id, handle) {
+      const s = surfaces.get(id), k = savedClips.get(handle);
+      if (!k) return;
+      Object.assign(s, { steps: k.steps.slice(), clips: k.clips, mask: k.mask, stale: k.stale, saved: k });
+    },
+    forgetClip(handle) { savedClips.delete(handle); },
 
     image(id, at, w, h, sx, sy, sw, sh, m11, m12, m21, m22, dx, dy, smooth, blend) {
       const s = surfaces.get(id);
+      settle(s);
       const source = picture(at, w, h);
       let area;
       if (s.mask) {
@@ -238,6 +271,7 @@ var SoranikaPaint = (() => {
     // A text run: begun with its placement and its own clip, then its pieces, then ended.
     textBegin(id, font, m11, m12, m21, m22, dx, dy, clipAt, clipCount, bg, bgColor, x, y, w, h, color) {
       const s = surfaces.get(id);
+      settle(s);
       // The cell, with an em of room around it for glyphs that reach out of their advance.
       let area;
       if (s.mask) {
