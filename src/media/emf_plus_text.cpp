@@ -56,21 +56,28 @@ void Player::draw_string(const Record& r, binary::ByteReader& in) {
     const Rect box{layout.x * scale, layout.y * scale, layout.width * scale, layout.height * scale};
     const bool wrap = box.width > 0 && !(f.flags & 0x1000);
 
+    // The line's width grows by each character's own advance, so that a long string costs
+    // one measurement a character; a broken line's rest is measured again.
     std::vector<std::u16string> lines;
     std::u16string line;
+    double width = 0;
     for (char16_t c : text) {
         if (c == u'\r') continue;
         if (c == u'\n') {
             lines.push_back(std::move(line));
             line.clear();
+            width = 0;
             continue;
         }
         line.push_back(c);
-        if (wrap && line.size() > 1 && m_surface.advance(run.font, line) > box.width) {
+        if (!wrap) continue;
+        width += m_surface.advance(run.font, std::u16string(1, c));
+        if (line.size() > 1 && width > box.width) {
             const std::size_t space = line.find_last_of(u' ', line.size() - 2);
             const std::size_t cut = space != std::u16string::npos ? space + 1 : line.size() - 1;
             lines.push_back(line.substr(0, cut));
             line.erase(0, cut);
+            width = m_surface.advance(run.font, line);
         }
         if (lines.size() > kMaxLines) return;
     }
