@@ -19,6 +19,8 @@ TEditForm::TEditForm(Application& app)
       RedoButton(*this, nullptr, {.name = "RedoButton", .bounds = {581, 8, 89, 25}, .text = "やりなおす", .tab = 5}),
       TryButton(*this, nullptr, {.name = "TryButton", .bounds = {680, 8, 137, 25},
                                  .text = "このもんだいをためす", .tab = 6}),
+      LinkButton(*this, nullptr, {.name = "LinkButton", .bounds = {680, 376, 121, 25},
+                                  .text = "リンクをつくる", .tab = 40}),
       FileLabel(*this, nullptr, {.name = "FileLabel", .bounds = {704, 48, 190, 12}}),
       TitleLabel(*this, nullptr, {.name = "TitleLabel", .bounds = {8, 48, 80, 12}, .text = "もんだいめい"}),
       TitleEdit(*this, nullptr, {.name = "TitleEdit", .bounds = {96, 44, 601, 20}, .tab = 7}),

@@ -19,6 +19,7 @@ public:
     toolkit::Button UndoButton;
     toolkit::Button RedoButton;
     toolkit::Button TryButton;
+    toolkit::Button LinkButton;
     toolkit::Label FileLabel; // the file's name, and whether it holds every edit
     toolkit::Label TitleLabel;
     toolkit::Edit TitleEdit;

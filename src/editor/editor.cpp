@@ -9,6 +9,7 @@
 
 #include "app/program.hpp"
 #include "editor/edit_form.hpp"
+#include "editor/link.hpp"
 #include "editor/set_file.hpp"
 #include "files/paths.hpp"
 #include "questions/questions.hpp"
@@ -114,6 +115,7 @@ Editor::Editor(toolkit::Platform& platform) : app(platform) {
     f.UndoButton.on_click = [this] { UndoClick(*this); };
     f.RedoButton.on_click = [this] { RedoClick(*this); };
     f.TryButton.on_click = [this] { TryClick(*this); };
+    f.LinkButton.on_click = [this] { LinkClick(*this); };
     f.QuestionList.on_click = [this] { QuestionListClick(*this); };
     f.AddButton.on_click = [this] { AddClick(*this); };
     f.InsertButton.on_click = [this] { InsertClick(*this); };

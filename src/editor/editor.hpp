@@ -19,6 +19,7 @@ class Program;
 namespace editor {
 
 class TEditForm;
+struct LinkOffer;
 
 class Editor {
 public:
@@ -52,6 +53,10 @@ public:
     // Asks the teacher a question (UTF-8) with answers in order, and gives the index of the one
     // chosen, or -1 when none could be. The desktop, the page and the tests each ask their way.
     std::function<int(const std::string& question, const std::vector<std::string>& answers)> ask;
+    // 「リンクをつくる」: the address links begin with (the page's own, or the desktop's
+    // setting), and who shows the link made.
+    std::string link_address;
+    std::function<void(const LinkOffer&)> on_link;
 
     void open(const std::string& native_path); // raises toolkit::Error
     // Saves the set under that name; attachments go with it into a new folder (see saving.cpp).

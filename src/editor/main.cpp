@@ -14,6 +14,8 @@
 
 #include "editor/edit_form.hpp"
 #include "editor/editor.hpp"
+#include "editor/link.hpp"
+#include "editor/link_dialog.hpp"
 #include "toolkit/qt/platform.hpp"
 
 namespace {
@@ -107,8 +109,13 @@ int main(int argc, char** argv) {
         const auto it = std::find(buttons.begin(), buttons.end(), box.clickedButton());
         return it == buttons.end() ? -1 : int(it - buttons.begin());
     };
+    editor.link_address = editor::desktop_page_address();
     editor.app.start();
-    if (QWidget* window = platform.window_of(*editor.form)) add_shortcuts(window, *editor.form);
+    QWidget* window = platform.window_of(*editor.form);
+    if (window) add_shortcuts(window, *editor.form);
+    editor.on_link = [window](const editor::LinkOffer& offer) {
+        editor::show_link_dialog(window, offer);
+    };
     if (argc > 1) editor.app.dispatch([&] { editor.open(argv[1]); });
     if (editor.app.terminated()) return 0;
     const int status = QApplication::exec();
