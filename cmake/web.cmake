@@ -28,7 +28,13 @@ set_target_properties(web_qrencode PROPERTIES IMPORTED_LOCATION "${SORANIKA_WEB_
 
 # The same folders as the desktop's; src/media builds its browser backends (media/web) in place of
 # Qt's and SDL's.
-foreach(module IN ITEMS binary text files media help toolkit app questions run check setlink editor
-                        toolkit/web)
+foreach(module IN ITEMS binary text files media help toolkit toolkit/testing app questions run check
+                        setlink editor toolkit/web)
     add_subdirectory(src/${module})
 endforeach()
+
+# The gesture runs replayed on the page (build-web/replay), for the browser tests.
+option(SORANIKA_TESTS "Build the page's gesture replay for the browser tests" ON)
+if(SORANIKA_TESTS)
+    add_subdirectory(tests/app/web)
+endif()

@@ -155,6 +155,11 @@ void RadioGroupPeer::show(Property property) {
         page::set_number(id(), "itemIndex", model().item_index());
 }
 
+void RadioGroupPeer::selected(int index) {
+    model().user_select(index);
+    page::set_number(id(), "itemIndex", model().item_index()); // the model may keep its choice
+}
+
 SpinEditPeer::SpinEditPeer(SpinEdit& spin, int id, int form_id, int parent_id)
     : PeerOf(spin, id, form_id, parent_id, "spinedit") {}
 

@@ -100,7 +100,7 @@ private:
 class RadioGroupPeer final : public PeerOf<RadioGroup> {
 public:
     RadioGroupPeer(RadioGroup& group, int id, int form_id, int parent_id);
-    void selected(int index) override { model().user_select(index); }
+    void selected(int index) override;
 
 private:
     void show(Property property) override;

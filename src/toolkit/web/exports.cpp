@@ -41,7 +41,16 @@ EMSCRIPTEN_KEEPALIVE void soranika_select(int control_id, int index) {
     if (WebPlatform* p = WebPlatform::current()) p->selected(control_id, index);
 }
 
-EMSCRIPTEN_KEEPALIVE int soranika_spin_key(int control_id, int key) {
+// A key pressed in a box with a key filter; answers whether the box takes it (0: the page drops
+// it). With Ctrl (or the Mac's Command) held, a letter reaches the filter as Windows hands it to
+// an edit box, as its control character (Ctrl+A as 1), which is an editing key; any other key
+// with Ctrl is a shortcut that types nothing, so no filter sees it.
+EMSCRIPTEN_KEEPALIVE int soranika_spin_key(int control_id, int key, int ctrl) {
+    if (ctrl) {
+        const bool letter = (key >= 'a' && key <= 'z') || (key >= 'A' && key <= 'Z');
+        if (!letter) return 1;
+        key &= 0x1F;
+    }
     WebPlatform* p = WebPlatform::current();
     return p != nullptr && p->spin_key(control_id, static_cast<char32_t>(key)) ? 1 : 0;
 }

@@ -73,11 +73,14 @@ void WebPlatform::restack(Application* raised) {
     for (const Application* app : m_apps)
         for (const Form* form : app->z_order())
             if (const int id = id_of(form)) ids += (ids.empty() ? "" : ",") + std::to_string(id);
-    // The page shows one active window: that of the front-most application that has one.
+    // The page shows one active window: that of the front-most application that has one. Behind
+    // a modal box it stays the box's owner, which is active again once the box closes: the box
+    // closing tells the page nothing.
     int active = 0;
-    for (auto app = m_apps.rbegin(); app != m_apps.rend() && active == 0; ++app)
-        if (const Form* form = (*app)->active_form(); form != nullptr && form->visible())
-            active = id_of(form);
+    for (auto app = m_apps.rbegin(); app != m_apps.rend() && active == 0; ++app) {
+        const Form* form = (*app)->modal() ? (*app)->modal_owner() : (*app)->active_form();
+        if (form != nullptr && form->visible()) active = id_of(form);
+    }
     page::stack_forms(ids, active);
 }
 

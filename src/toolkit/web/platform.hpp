@@ -23,7 +23,7 @@ class ControlPeer;
 class HelpViewer;
 class TimerPeer;
 
-class WebPlatform final : public Platform {
+class WebPlatform : public Platform {
 public:
     WebPlatform();
     ~WebPlatform() override;

@@ -25,7 +25,7 @@ const SoranikaHelp = (() => {
     close.setAttribute('aria-label', 'とじる');
     close.addEventListener('click', () => win.classList.remove('shown'));
     const client = el('div', 'helpclient', win);
-    client.style.height = (box.h - 27) + 'px';
+    box.shrinks = true; // the page's own window: it may be as small as the screen
     win.addEventListener('pointerdown', (e) => {
       raise(win);
       lastPress = { x: e.clientX, y: e.clientY };

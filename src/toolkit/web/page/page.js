@@ -16,37 +16,56 @@ const SoranikaPage = (() => {
     return e;
   };
 
-  // The whole desktop is scaled to fit the screen, keeping every position.
+  // The desktop is scaled as a whole so that the main window (the first made since the start)
+  // fills the screen, keeping every position; each window is shown at the place it wants (its
+  // designed place, or where it was dragged) or, where that lies off the screen, moved onto it
+  // the least it must (fit.js). Recomputed whenever the screen changes size or turns.
+  const placed = new Map(); // window element → the place it wants, in desktop pixels
+  let view = { w: 640, h: 480 };
+  function showAt(win, box) {
+    const at = SoranikaFit.place(box, view);
+    win.style.left = at.l + 'px';
+    win.style.top = at.t + 'px';
+    if (box.shrinks) Object.assign(win.style, { width: at.w + 'px', height: at.h + 'px' });
+  }
   function fit() {
-    let right = 640, bottom = 480;
-    for (const f of forms.values()) {
-      right = Math.max(right, f.box.l + f.box.w);
-      bottom = Math.max(bottom, f.box.t + f.box.h);
-    }
     const screen = document.getElementById('screen');
-    const scale = Math.min(1, screen.clientWidth / right, screen.clientHeight / bottom);
+    const size = { w: screen.clientWidth, h: screen.clientHeight };
+    const main = forms.values().next().value;
+    const s = main ? SoranikaFit.scale(main.designed, size) : 1;
+    view = { w: size.w / s, h: size.h / s };
     const d = desktop();
-    d.style.width = right + 'px';
-    d.style.height = bottom + 'px';
-    d.style.transform = scale < 1 ? `scale(${scale})` : '';
-    d.dataset.scale = scale;
+    d.style.width = view.w + 'px';
+    d.style.height = view.h + 'px';
+    d.style.transform = `scale(${s})`;
+    d.dataset.scale = s;
+    for (const [win, box] of placed) {
+      if (win.isConnected) showAt(win, box);
+      else placed.delete(win);
+    }
   }
   const scale = () => Number(desktop().dataset.scale || 1);
 
+  // A window follows a finger or the mouse on its title bar, and stays on the screen.
   function dragByTitle(title, win, box) {
+    placed.set(win, box);
+    showAt(win, box);
     title.addEventListener('pointerdown', (e) => {
       if (e.target.tagName === 'BUTTON') return;
-      const x0 = e.clientX, y0 = e.clientY, l0 = box.l, t0 = box.t;
+      const x0 = e.clientX, y0 = e.clientY;
+      const l0 = parseFloat(win.style.left), t0 = parseFloat(win.style.top);
       title.setPointerCapture(e.pointerId);
       const move = (m) => {
         box.l = l0 + (m.clientX - x0) / scale();
         box.t = t0 + (m.clientY - y0) / scale();
-        win.style.left = box.l + 'px';
-        win.style.top = box.t + 'px';
+        showAt(win, box);
       };
       const up = () => {
         title.removeEventListener('pointermove', move);
         title.removeEventListener('pointerup', up);
+        const at = SoranikaFit.place(box, view); // it stays where it was let go
+        box.l = at.l;
+        box.t = at.t;
       };
       title.addEventListener('pointermove', move);
       title.addEventListener('pointerup', up);
@@ -68,12 +87,13 @@ const SoranikaPage = (() => {
     close.addEventListener('click', () => call('soranika_close', id));
     const client = el('div', 'client', win);
     Object.assign(client.style, { width: (w - 8) + 'px', height: (h - 27) + 'px', background: color, font });
+    client.style.setProperty('--face', color); // what a group box's caption is drawn on
     // A press anywhere into a window activates it before the press does anything else.
     win.addEventListener('pointerdown', () => call('soranika_pressed', id), true);
     const box = { l, t, w, h };
-    dragByTitle(title, win, box);
-    forms.set(id, { win, client, text, box, name });
+    forms.set(id, { win, client, text, box, name, designed: { l, t, w, h } });
     fit();
+    dragByTitle(title, win, box);
   }
 
   function showForm(id, visible) {
@@ -151,7 +171,8 @@ const SoranikaPage = (() => {
         if (e.key === 'ArrowUp' || e.key === 'ArrowDown') {
           e.preventDefault();
           call('soranika_spin_step', c.id, e.key === 'ArrowUp' ? 1 : -1);
-        } else if (e.key.length === 1 && !call('soranika_spin_key', c.id, e.key.codePointAt(0))) {
+        } else if (e.key.length === 1  // AltGr, which Windows reports as Ctrl+Alt, types characters
+          && !call('soranika_spin_key', c.id, e.key.codePointAt(0), (e.ctrlKey && !e.altKey) || e.metaKey)) {
           e.preventDefault();
         }
       });
@@ -186,10 +207,23 @@ const SoranikaPage = (() => {
     controls.set(id, c);
   }
 
+  // One column below the caption, the rows sharing the height evenly, at the places the
+  // desktop's radio group gives them (from the group's outer corner).
+  function placeRadios(c) {
+    const items = c.el.querySelectorAll('.radio'), count = items.length;
+    if (!count) return;
+    const font = parseFloat(c.el.style.fontSize) || 12, w = parseFloat(c.el.style.width), h = parseFloat(c.el.style.height);
+    const free = h - font - 5, row = Math.max(1, Math.floor(free / count));
+    const top = font + 1 + Math.floor((free % count) / 2);
+    items.forEach((r, i) => {
+      Object.assign(r.style, { left: '8px', top: (top + i * row) + 'px', width: (w - 10) + 'px', height: row + 'px' });
+    });
+  }
+
   function setText(id, property, value) {
     if (id < 0) { const f = forms.get(-id); f.text.textContent = value; f.win.setAttribute('aria-label', value); return; }
     const c = controls.get(id), e = c.el;
-    if (property === 'font') { e.style.font = value; return; }
+    if (property === 'font') { e.style.font = value; if (c.kind === 'radiogroup') placeRadios(c); return; }
     if (property === 'color') { e.style.color = value; return; }
     if (property === 'caption') {
       (c.captionEl || e).textContent = value;
@@ -219,8 +253,11 @@ const SoranikaPage = (() => {
           input.type = 'radio';
           input.name = 'group' + id;
           r.appendChild(document.createTextNode(item));
-          input.addEventListener('click', (ev) => { ev.preventDefault(); call('soranika_select', id, i); });
+          // Not cancelled: a cancelled click puts the browser's dot back where it was after
+          // the program has moved it. The program sets every dot as it sees fit meanwhile.
+          input.addEventListener('click', () => call('soranika_select', id, i));
         });
+        placeRadios(c);
         setNumber(id, 'itemIndex', c.itemIndex ?? -1);
       }
     }
@@ -320,11 +357,20 @@ const SoranikaPage = (() => {
     box.setAttribute('aria-label', caption);
     const title = el('div', 'title', box);
     el('span', '', title).textContent = caption;
-    // Over the main window, each further box a little lower; never off a small screen.
-    const s = scale(), room = Math.max(8, innerWidth - Math.min(440, innerWidth - 16));
-    box.style.left = Math.min(60 * s + 80 * (modalCount - 1), room) + 'px';
-    box.style.top = (80 * s + 40 * (modalCount - 1)) + 'px';
-    const close = () => { overlay.remove(); modalCount--; };
+    // Over the main window, each further box a little lower and to the right, at the desktop's
+    // scale on a large screen, and always whole on the screen with every button (fit.js).
+    const n = modalCount - 1, screen = document.getElementById('screen');
+    const place = () => {
+      const s = scale(), size = { w: box.offsetWidth, h: box.offsetHeight };
+      if (!size.w) return;
+      const at = SoranikaFit.box(size, { l: (60 + 80 * n) * s, t: (80 + 40 * n) * s },
+        { w: screen.clientWidth, h: screen.clientHeight }, s);
+      Object.assign(box.style, { left: at.l + 'px', top: at.t + 'px', transform: `scale(${at.scale})` });
+    };
+    const watch = new ResizeObserver(place);
+    watch.observe(box);
+    watch.observe(screen);
+    const close = () => { watch.disconnect(); overlay.remove(); modalCount--; };
     return { overlay, box, close };
   }
 
