@@ -37,9 +37,11 @@ for (const b of browsers) {
 
     it('shows the main window at its place with its start texts and the mascot', async () => {
       const page = await open(session);
+      // In desktop pixels: the desktop is scaled as a whole to fit the screen.
       const box = await page.$eval('[data-form="Form1"]', (e) => {
-        const r = e.getBoundingClientRect(), d = document.getElementById('desktop').getBoundingClientRect();
-        return [r.left - d.left, r.top - d.top, r.width, r.height];
+        const r = e.getBoundingClientRect(), desk = document.getElementById('desktop');
+        const d = desk.getBoundingClientRect(), s = d.width / desk.offsetWidth;
+        return [r.left - d.left, r.top - d.top, r.width, r.height].map((v) => Math.round(v / s));
       });
       assert.deepEqual(box, [3, 2, 626, 458]);
       assert.equal(await page.title(), 'ソラニカ');

@@ -87,13 +87,14 @@ for (const b of browsers) {
         assert.ok(m.main[0] >= 0 && m.main[1] >= 0 && m.main[2] <= m.screen[0] && m.main[3] <= m.screen[1], `main window ${m.main} on the screen`);
 
         // Every window the program opens, and the file dialog, within reach.
-        await click(page, 'Form1', 'BitBtn1');
-        await page.waitForSelector('.window.help.shown');
         await click(page, 'Form1', 'Button7');
         await page.waitForSelector('[data-form="Form5"].shown');
+        await click(page, 'Form1', 'BitBtn1');
+        await page.waitForSelector('.window.help.shown');
         assert.deepEqual(await unreachable(page), []);
         await screenshot(page, b, `screen-${screen.name}-windows`);
         assert.equal((await measure(page)).scale, m.scale, 'the main window keeps its size');
+        await page.click('.window.help .title button');
         await click(page, 'Form1', 'Button4');
         await page.waitForSelector('.dialog');
         await sleep(100);
@@ -136,7 +137,7 @@ for (const b of browsers) {
       assert.ok(Math.abs(x1 - x - 100) <= 1 && Math.abs(y1 - y - 50) <= 1, `moved to ${x1},${y1}`);
       await page.mouse.move(x1 + 40, y1 + 10);
       await page.mouse.down();
-      await page.mouse.move(5000, 5000, { steps: 4 });
+      await page.mouse.move(1020, 764, { steps: 4 });
       await page.mouse.up();
       assert.deepEqual(await unreachable(page), []);
       await page.close();
@@ -165,16 +166,26 @@ for (const b of browsers) {
         assert.deepEqual(await dots(), shown, `after choosing item ${item}`);
       }
       const box = `${sel('Form5', 'SpinEdit1')} input`;
-      for (const modifier of ['Control', 'Meta']) {
-        await page.click(box);
+      await page.click(box);
+      await page.keyboard.down('Control');
+      await page.keyboard.press('a');
+      await page.keyboard.up('Control');
+      await page.keyboard.type('2');
+      assert.equal(await page.$eval(box, (e) => e.value), '2');
+      await page.keyboard.type('x5');
+      assert.equal(await page.$eval(box, (e) => e.value), '25', 'the filter still refuses letters');
+      // ⌘ selects all only on a Mac; here it is enough that the filter lets every shortcut by.
+      await page.evaluate(() => {
+        window.refused = [];
+        document.addEventListener('keydown', (e) => { if (e.defaultPrevented) window.refused.push(e.key); });
+      });
+      for (const [modifier, key] of [['Meta', 'a'], ['Meta', 'c'], ['Control', 'x'], ['Control', 'v'], ['Control', 'z'], ['Meta', 'z']]) {
         await page.keyboard.down(modifier);
-        await page.keyboard.press('a');
+        await page.keyboard.press(key);
         await page.keyboard.up(modifier);
-        await page.keyboard.type('2');
-        assert.equal(await page.$eval(box, (e) => e.value), '2', modifier);
-        await page.keyboard.type('x5');
-        assert.equal(await page.$eval(box, (e) => e.value), '25', 'the filter still refuses letters');
       }
+      await page.keyboard.type('q');
+      assert.deepEqual(await page.evaluate(() => window.refused), ['q']);
       await screenshot(page, b, 'screen-settings');
       await page.close();
     });

@@ -165,9 +165,16 @@ const SoranikaReplay = (() => {
         content(c, e, out, name);
       }
     }
-    const active = document.querySelector('#desktop .window.active.shown');
-    if (model.forms.some((f) => f.name === model.active && f.visible) && (active?.dataset.form ?? '') !== model.active)
-      out.push(`active window is ${active?.dataset.form ?? 'none'}, not ${model.active}`);
+    // One window looks active: the model's, unless the help viewer (another application to
+    // the program) was brought forward last.
+    const active = [...document.querySelectorAll('#desktop .window.active.shown')];
+    const name = (w) => w.dataset.form ?? 'help';
+    if (active.length > 1) out.push(`${active.map(name).join(' and ')} look active at once`);
+    if (model.forms.some((f) => f.name === model.active && f.visible) && active.length === 1
+        && name(active[0]) !== 'help' && name(active[0]) !== model.active)
+      out.push(`active window is ${name(active[0])}, not ${model.active}`);
+    if (model.forms.some((f) => f.name === model.active && f.visible) && !active.length)
+      out.push(`no window looks active, not ${model.active}`);
     return out.map((d) => `after gesture ${played} (${last}): ${d}`);
   }
 

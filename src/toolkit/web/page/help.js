@@ -38,8 +38,8 @@ const SoranikaHelp = (() => {
 
   // The help window pressed or shown last lies above the others, with an active title.
   function raise(win) {
-    for (const w of document.querySelectorAll('.window.help')) {
-      w.style.zIndex = w === win ? 1001 : 1000;
+    for (const w of document.querySelectorAll('#desktop .window')) {
+      if (w.classList.contains('help')) w.style.zIndex = w === win ? 1001 : 1000;
       w.classList.toggle('active', w === win);
     }
   }

@@ -109,6 +109,8 @@ const SoranikaPage = (() => {
   function stackForms(ids, active) {
     ids.split(',').filter(Boolean).forEach((id, i) => { forms.get(Number(id)).win.style.zIndex = 10 + i; });
     for (const [id, f] of forms) f.win.classList.toggle('active', id === active);
+    // One window of the page looks active: the program's takes it from the help viewer's.
+    if (active) for (const w of document.querySelectorAll('#desktop .window.help')) w.classList.remove('active');
   }
 
   const builders = {
