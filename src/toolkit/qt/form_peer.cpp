@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QWindow>
 
 #include "toolkit/application.hpp"
@@ -13,22 +14,12 @@
 
 namespace toolkit::qt {
 
-namespace {
-// Long enough for a loaded X server to answer, short enough that a real activation soon after
-// is not taken for the echo of a request that Qt dropped.
-constexpr std::chrono::milliseconds kEchoLifetime{1000};
-} // namespace
-
 void Session::request_activation(const FormPeer& form) {
-    activation_requests.push_back({&form, std::chrono::steady_clock::now()});
+    activation_requests.push_back(&form);
 }
 
 bool Session::take_echo(const FormPeer& form) {
-    const auto now = std::chrono::steady_clock::now();
-    std::erase_if(activation_requests,
-                  [&](const Request& r) { return now - r.at > kEchoLifetime; });
-    const auto it = std::find_if(activation_requests.begin(), activation_requests.end(),
-                                 [&](const Request& r) { return r.form == &form; });
+    const auto it = std::find(activation_requests.begin(), activation_requests.end(), &form);
     if (it == activation_requests.end()) return false;
     activation_requests.erase(activation_requests.begin(), it + 1);
     return true;
@@ -71,8 +62,7 @@ FormPeer::FormPeer(Form& form, Session& session)
 }
 
 FormPeer::~FormPeer() {
-    std::erase_if(m_session.activation_requests,
-                  [this](const Session::Request& r) { return r.form == this; });
+    std::erase(m_session.activation_requests, this);
     if (m_attached) m_form.attach_peer(nullptr);
     m_window.reset(); // the widgets go before the peers that watch them
     m_controls.clear();
@@ -147,6 +137,9 @@ void FormPeer::update(Property property) {
     case Property::Visible:
         m_window->setVisible(m_form.visible());
         m_window->watch_exposure();
+        // Hidden and shown again in one handler, the window is off the screen until the
+        // server has mapped it anew, whatever Qt still says.
+        m_exposed = false;
         if (!m_form.visible()) m_activate_when_exposed = false;
         break;
     case Property::Front:
@@ -171,12 +164,12 @@ void FormPeer::request_activation() {
     // once it is there, which can be after a later request for another window: such a window is
     // asked for when it is exposed, and not at all if the model has chosen another form by then.
     // Its request stands meanwhile, for a platform that activates a window as it shows it.
-    const QWindow* handle = m_window->windowHandle();
-    m_activate_when_exposed = handle == nullptr || !handle->isExposed();
+    m_activate_when_exposed = !m_exposed;
     if (!m_activate_when_exposed) m_window->activateWindow();
 }
 
 void FormPeer::window_exposed() {
+    m_exposed = true;
     if (!m_activate_when_exposed) return;
     m_activate_when_exposed = false;
     if (!m_attached || !m_form.visible() || m_form.app().active_form() != &m_form) return;
@@ -185,7 +178,19 @@ void FormPeer::window_exposed() {
 }
 
 void FormPeer::user_pressed() {
+    // The window system activates a window that is pressed while it is not its focus window,
+    // and says so when it gets round to it, which can be after the press's handler has shown
+    // and activated another form: that activation belongs to this press, whatever the model
+    // has done since.
+    const QWindow* handle = m_window->windowHandle();
+    if (handle != nullptr && QGuiApplication::focusWindow() != handle)
+        m_session.request_activation(*this);
     if (m_attached && m_form.app().active_form() != &m_form) m_form.user_activate();
+}
+
+void FormPeer::regain_activation() {
+    if (!m_attached || !m_form.visible() || m_form.app().modal_owner() != &m_form) return;
+    request_activation();
 }
 
 void FormPeer::window_activated() {
@@ -194,6 +199,8 @@ void FormPeer::window_activated() {
     // Losing the activation is never reported: the program going to the background changes
     // nothing in the model.
     if (m_form.app().active_form() == &m_form || m_session.modal_depth > 0) return;
+    // The user's own gesture: what was asked for before it is no longer awaited.
+    m_session.forget_activation_requests();
     m_form.user_activate();
 }
 

@@ -3,7 +3,6 @@
 // the control peers inside it and the keyboard focus order. It shows, raises and activates
 // the window when the model says so, and reports the user's activation and the close box
 // back to the model; which form is active is never decided here.
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -24,15 +23,14 @@ struct Session {
     // are nobody's gesture.
     int modal_depth = 0;
 
-    // The activations the model asked Qt for whose echo has not come yet, oldest first. Echoes
-    // arrive in the order of the requests, but Qt may drop some of several quick ones: an echo
-    // settles the oldest request of its window and every request before it; a request whose
-    // echo never comes expires.
-    struct Request {
-        const FormPeer* form;
-        std::chrono::steady_clock::time_point at;
-    };
-    std::vector<Request> activation_requests;
+    // The activations asked of the window system whose echo has not come yet, oldest first:
+    // the model's, and the one the window system makes itself for a press into a window that
+    // is not its focus window. Echoes arrive in the order of the requests, however late a busy
+    // server sends them, but Qt may drop some of several quick ones: an echo settles the oldest
+    // request of its window and every request before it. A request whose echo never comes is
+    // forgotten at the next gesture (a press, or an activation that is the user's own), so it
+    // can swallow no later one.
+    std::vector<const FormPeer*> activation_requests;
     void request_activation(const FormPeer& form);
     bool take_echo(const FormPeer& form); // whether this activation is the echo of a request
     void forget_activation_requests() { activation_requests.clear(); }
@@ -71,6 +69,9 @@ public:
 
     // A mouse press reached a widget of this window; it comes before the widget sees it.
     void user_pressed();
+    // A modal box has closed: the form the model keeps active takes the focus back, which the
+    // window system hands to no window of its own accord.
+    void regain_activation();
     void window_activated();
     void window_exposed();
     void close_requested();
@@ -87,6 +88,7 @@ private:
     std::vector<std::unique_ptr<ControlPeer>> m_controls;
     QHash<const QWidget*, ControlPeer*> m_by_widget;
     bool m_attached = true;
+    bool m_exposed = false; // on screen since it was last shown, as the server said
     bool m_activate_when_exposed = false;
 };
 

@@ -183,6 +183,11 @@ void QtPlatform::attach(Timer& timer) {
 int QtPlatform::run_modal(const std::function<int()>& exec) {
     ++m_session->modal_depth;
     const int result = exec();
+    // The box's owner is the active form again, in the window system too, unless another box
+    // is still open.
+    if (m_app != nullptr && m_app->modal_owner() != nullptr &&
+        QApplication::activeModalWidget() == nullptr)
+        if (FormPeer* owner = form_peer_of(*m_app->modal_owner())) owner->regain_activation();
     // The activation that closing the box hands back arrives after exec() has returned.
     QTimer::singleShot(0, m_router.get(), [this] { --m_session->modal_depth; });
     return result;
