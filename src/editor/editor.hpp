@@ -112,7 +112,9 @@ bool may_leave(Editor& e, const std::function<LeaveAnswer()>& ask);
 LeaveAnswer ask_to_leave(Editor& e);
 
 // The kinds of file that 「ひらく」 and the save buttons offer.
-inline constexpr std::string_view kSetFilter = "Text files (*.TXT)|*.TXT|All files(*.*)|*.*";
+// A name ending in .CSV is read and written as a spreadsheet's table (check/csv.hpp).
+inline constexpr std::string_view kSetFilter =
+    "もんだい (*.TXT, *.CSV)|*.TXT;*.CSV|All files(*.*)|*.*";
 
 // Saving turns what code page 932 lacks into "?": the teacher hears of it first (an error
 // naming the button), and saves so only with a second press.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "check/csv.hpp"
 #include "files/paths.hpp"
 
 namespace editor {
@@ -117,6 +118,23 @@ Opened open_set(const std::string& path) {
     if (!check::read_bytes(path, bytes))
         throw FileError("ファイル " + files::display_path(path) + " を開けません（" +
                         std::strerror(errno) + "）");
+    if (check::is_csv_name(path)) {
+        // A spreadsheet's set is titled with the file's name.
+        std::string stem = files::display_path(path);
+        stem = stem.substr(stem.find_last_of('/') + 1);
+        stem = stem.substr(0, stem.size() - 4);
+        try {
+            check::CsvSet csv = check::read_csv_set(bytes, check::cell_from_utf8(stem));
+            Opened opened{Document(csv.set), {}};
+            for (const auto& note : csv.notes)
+                opened.conversions.push_back(std::to_string(note.line) + " ぎょうめ： " +
+                                             note.text);
+            return opened;
+        } catch (const check::CsvError& error) {
+            throw FileError("ファイル " + files::display_path(path) + " を よめません（" +
+                            error.what() + "）");
+        }
+    }
     check::SetText set = check::read_set(bytes);
     Opened opened{Document(set, !set.conversions.empty()), {}};
     for (check::Conversion c : set.conversions)
@@ -125,7 +143,8 @@ Opened open_set(const std::string& path) {
 }
 
 void save_set(const Document& document, const std::string& path, Disk& disk) {
-    const std::string bytes = check::write_set(document.set());
+    const std::string bytes = check::is_csv_name(path) ? check::write_csv_set(document.set())
+                                                       : check::write_set(document.set());
     struct stat old {};
     const bool exists = ::stat(path.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) throw save_error(EISDIR);

@@ -170,5 +170,40 @@ TEST_F(Saving, TheTriedProgramsWindowOpensBesideTheEditorNotOverItsButtons) {
     EXPECT_GT(tried.top, buttons_bottom);
 }
 
+// A spreadsheet opens as a set titled with its name, says what could not stand in a set, and
+// is saved back as CSV; 「なまえをつけてほぞん」 writes a set file from it.
+TEST_F(Saving, ASpreadsheetOpensAndSavesAsCsvOrAsASet) {
+    const std::string csv =
+        write_file("keisan.csv", "\xEF\xBB\xBFq,a,c1,c2,c3,せいかい,,\r\n1+1は？,2,1,2,3,2,,"
+                                 "\r\n\"2+2\nは？\",4,3,4,5,2,,\r\n");
+    driver.answer_dialog(csv);
+    ef().OpenButton.user_click();
+    EXPECT_EQ(U(driver.dialogs_shown.back().title), "ひらく");
+    ASSERT_TRUE(errors().empty()) << errors().front();
+    EXPECT_EQ(U(ef().TitleEdit.text()), "keisan");
+    EXPECT_EQ(e.document.count(), 2);
+    EXPECT_EQ(U(ef().QuestionEdit.text()), "1+1は？");
+    ASSERT_EQ(e.conversions.size(), 1u);
+    EXPECT_THAT(e.conversions[0],
+                HasSubstr("3 ぎょうめ： もんだい 2 の 1 れつめの セルの なかの かいぎょう"));
+
+    ef().AnswerEdit.user_type(S("に"));
+    ef().SaveButton.user_click();
+    EXPECT_EQ(bytes_of(csv),
+              S("もんだい,こたえ,えらび1,えらび2,えらび3,せいかい,もんだいのえ,こたえのえ\r\n"
+                "1+1は？,に,1,2,3,2,,\r\n2+2 は？,4,3,4,5,2,,\r\n"));
+    driver.answer_dialog((sets_dir() / "keisan.txt").string());
+    ef().SaveAsButton.user_click();
+    EXPECT_EQ(bytes_of(sets_dir() / "keisan.txt"),
+              S("keisan\r\n1+1は？\r\nに\r\n1\r\n2\r\n3\r\n2\r\n\r\n\r\n2+2 "
+                "は？\r\n4\r\n3\r\n4\r\n5\r\n2\r\n\r\n\r\n"));
+
+    // Bytes that are no table: a clear message, and the set in the window stays.
+    driver.answer_dialog(write_file("junk.csv", std::string("\x89PNG\r\n\x1A\n\0\0", 10)));
+    ef().OpenButton.user_click();
+    EXPECT_THAT(errors(), ElementsAre(HasSubstr("CSV の ファイルでは ありません")));
+    EXPECT_EQ(U(ef().TitleEdit.text()), "keisan");
+}
+
 } // namespace
 } // namespace soranika_test
