@@ -331,8 +331,18 @@ for (const b of browsers) {
       assert.deepEqual(await front(), ['Form1', 'Form1']);
       await page.click(sel('EditForm', 'Findings'));
       assert.deepEqual(await front(), ['EditForm', 'EditForm']);
-      // The program's window lies mostly under the editor's now: a press on its title bar.
-      const title = await page.$eval('[data-form="Form1"] .title', (e) => { const r = e.getBoundingClientRect(); return [r.left + 8, r.top + 8]; });
+      // The editor's window lies over part of the program's now: a press on the part of its title
+      // bar that shows.
+      const title = await page.$eval('[data-form="Form1"] .title', (e) => {
+        const r = e.getBoundingClientRect();
+        const y = r.top + r.height / 2;
+        for (let x = r.left + 4; x < r.right - 4; x += 4) {
+          const hit = document.elementFromPoint(x, y);
+          if (hit && hit.closest('[data-form]') === e.closest('[data-form]') && !hit.closest('button')) return [x, y];
+        }
+        return null;
+      });
+      assert.ok(title, 'no part of the program window\'s title bar shows');
       await page.mouse.click(...title);
       assert.deepEqual(await front(), ['Form1', 'Form1']);
       await screenshot(page, b, 'editor-trial');
