@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <unistd.h>
 
@@ -46,6 +47,11 @@ std::string ProgramTest::write_file(const std::string& name, const std::string& 
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
     return path.string();
+}
+
+std::string ProgramTest::bytes_of(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
 }
 
 std::string ProgramTest::write_set(const std::string& name, const std::string& title_utf8,

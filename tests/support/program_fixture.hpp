@@ -38,6 +38,8 @@ protected:
     std::filesystem::path sets_dir() const { return m_root / "sets"; }
     std::filesystem::path start_dir() const { return m_root / "start"; }
     std::string write_file(const std::string& name, const std::string& bytes);
+    // The bytes of any file, to compare what was saved.
+    static std::string bytes_of(const std::filesystem::path& path);
     std::string write_set(const std::string& name, const std::string& title_utf8,
                           const std::vector<Question>& questions,
                           const std::string& line_end = "\r\n");
