@@ -19,6 +19,7 @@
 #include "invariants.hpp"
 #include "player.hpp"
 #include "screen.hpp"
+#include "scripted_boxes.hpp"
 #include "toolkit/web/control_peer.hpp"
 #include "toolkit/web/platform.hpp"
 #include "world.hpp"
@@ -48,30 +49,7 @@ namespace fs = std::filesystem;
 using toolkit::Kind;
 
 // The page's windows with the two modal boxes answered by script, so that a run never waits.
-class ScriptedPlatform final : public toolkit::web::WebPlatform {
-public:
-    struct Box {
-        text::Sjis caption, text;
-    };
-    std::vector<Box> boxes;
-    std::deque<std::pair<std::optional<std::string>, std::function<void()>>> dialogs;
-    std::deque<std::function<void()>> box_actions;
-
-    void show_error_box(const text::Sjis& caption, const text::Sjis& text) override {
-        boxes.push_back({caption, text});
-        if (box_actions.empty()) return;
-        auto action = std::move(box_actions.front());
-        box_actions.pop_front();
-        if (action) action();
-    }
-    std::optional<std::string> open_file_dialog(const toolkit::OpenDialog&) override {
-        if (dialogs.empty()) return std::nullopt;
-        auto [path, while_open] = std::move(dialogs.front());
-        dialogs.pop_front();
-        if (while_open) while_open();
-        return path;
-    }
-};
+using ScriptedPlatform = gestures::ScriptedBoxes<toolkit::web::WebPlatform>;
 
 // Presses, keys and focus moves go to the page's elements as the browser delivers them, so
 // the page's own listeners route them to the model.
