@@ -21,6 +21,9 @@ public:
     void attach(toolkit::Form&) override {}
     void attach(toolkit::Timer&) override {}
     void show_error_box(const Sjis&, const Sjis&) override {}
+    int ask(const std::string&, const std::string&, const std::vector<std::string>&) override {
+        return -1;
+    }
     std::optional<std::string> open_file_dialog(const toolkit::OpenDialog&) override {
         return std::nullopt;
     }

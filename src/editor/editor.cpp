@@ -129,6 +129,18 @@ Editor::Editor(toolkit::Platform& platform) : app(platform) {
         f.field_edit(field)->on_change = [this, field] { FieldChange(*this, field); };
     f.QuestionFileButton.on_click = [this] { ChooseAttachmentClick(*this, 7); };
     f.AnswerFileButton.on_click = [this] { ChooseAttachmentClick(*this, 8); };
+    // The usual keyboard shortcuts press the window's own buttons.
+    using toolkit::keys::ctrl, toolkit::keys::ctrl_shift;
+    f.add_shortcut(ctrl('N'), f.NewButton);
+    f.add_shortcut(ctrl('O'), f.OpenButton);
+    f.add_shortcut(ctrl('S'), f.SaveButton);
+    f.add_shortcut(ctrl_shift('S'), f.SaveAsButton);
+    f.add_shortcut(ctrl('Z'), f.UndoButton);
+    f.add_shortcut(ctrl_shift('Z'), f.RedoButton);
+    f.add_shortcut(ctrl('Y'), f.RedoButton);
+    f.add_shortcut({toolkit::keys::f(5)}, f.TryButton);
+    // Closing the window over unsaved edits asks whether to save them first.
+    f.on_close_query = [this] { return may_leave(*this); };
     refresh();
 }
 

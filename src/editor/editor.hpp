@@ -50,9 +50,6 @@ public:
     std::unique_ptr<app::Program> trial;
     // Told of every completed save, with the file's native path: the page hands the file on.
     std::function<void(const std::string& native_path)> on_saved;
-    // Asks the teacher a question (UTF-8) with answers in order, and gives the index of the one
-    // chosen, or -1 when none could be. The desktop, the page and the tests each ask their way.
-    std::function<int(const std::string& question, const std::vector<std::string>& answers)> ask;
     // 「リンクをつくる」: the address links begin with (the page's own, or the desktop's
     // setting), and who shows the link made.
     std::string link_address;
@@ -101,15 +98,18 @@ void CorrectGroupClick(Editor& e);
 void ChooseAttachmentClick(Editor& e, int field);
 
 // Leaving the window over unsaved edits: the question, its answers in the order of the enum,
-// and what each does. The desktop and the page each show the question their own way.
+// and what each does.
 inline constexpr std::string_view kLeaveQuestion =
     "ほぞんしていない へんこうが あります。ほぞんしますか？";
 enum class LeaveAnswer { Save, Discard, Cancel };
 // True when the window may go: no unsaved edits (nothing is asked), discarded, or saved by the
 // window's own save button (a failed or refused save keeps it open). `ask` shows the question.
 bool may_leave(Editor& e, const std::function<LeaveAnswer()>& ask);
-// The leave question through Editor::ask; no answer is as if cancelled.
+// The leave question in the program's question box; no answer is as if cancelled.
 LeaveAnswer ask_to_leave(Editor& e);
+// may_leave with that question: the window's close query, and the page's before it puts the
+// program in the editor's place.
+bool may_leave(Editor& e);
 
 // The kinds of file that 「ひらく」 and the save buttons offer.
 // A name ending in .CSV is read and written as a spreadsheet's table (check/csv.hpp).

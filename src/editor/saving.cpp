@@ -80,7 +80,7 @@ std::vector<Rename> carry_attachments(const Document& document, const std::strin
 }
 
 int ask(Editor& e, const std::string& question, const std::vector<std::string>& answers) {
-    return e.ask ? e.ask(question, answers) : -1;
+    return e.app.ask(question, answers);
 }
 
 } // namespace
@@ -148,8 +148,12 @@ LeaveAnswer ask_to_leave(Editor& e) {
                          : LeaveAnswer::Cancel;
 }
 
+bool may_leave(Editor& e) {
+    return may_leave(e, [&e] { return ask_to_leave(e); });
+}
+
 void NewClick(Editor& e) {
-    if (!may_leave(e, [&e] { return ask_to_leave(e); })) return;
+    if (!may_leave(e)) return;
     e.start_new();
 }
 

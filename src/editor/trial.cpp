@@ -25,6 +25,10 @@ public:
     void show_error_box(const Sjis& caption, const Sjis& text) override {
         m_real.show_error_box(caption, text);
     }
+    int ask(const std::string& caption, const std::string& text,
+            const std::vector<std::string>& buttons) override {
+        return m_real.ask(caption, text, buttons);
+    }
     std::optional<std::string> open_file_dialog(const toolkit::OpenDialog& dialog) override {
         return m_real.open_file_dialog(dialog);
     }

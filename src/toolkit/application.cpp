@@ -54,6 +54,12 @@ void Application::show_error(const Error& error) {
     run_modal([&] { m_platform.show_error_box(m_title, error_box_text(error.message())); });
 }
 
+int Application::ask(const std::string& text, const std::vector<std::string>& buttons) {
+    int answer = -1;
+    run_modal([&] { answer = m_platform.ask(text::to_utf8(m_title), text, buttons); });
+    return answer;
+}
+
 void Application::run_modal(const std::function<void()>& box) {
     struct Depth {
         int& depth;

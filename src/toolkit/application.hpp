@@ -26,6 +26,10 @@ public:
     virtual void attach(Form& form) = 0;   // build the peers of a form before it is first shown
     virtual void attach(Timer& timer) = 0; // start the clock of a timer as it is created
     virtual void show_error_box(const Sjis& caption, const Sjis& text) = 0;
+    // A question box with these buttons in order (all UTF-8): the index of the button chosen,
+    // or -1 when the box was closed without one or could not be shown.
+    virtual int ask(const std::string& caption, const std::string& text,
+                    const std::vector<std::string>& buttons) = 0;
     virtual std::optional<std::string> open_file_dialog(const OpenDialog& dialog) = 0;
     virtual void help(const std::string& native_file, HelpCommand command) = 0;
     virtual void beep() = 0;
@@ -78,6 +82,9 @@ public:
     // The outermost handler of every event: an Error ends the handler and shows the error box.
     void dispatch(const std::function<void()>& handler);
     void show_error(const Error& error);
+    // Asks the user in a modal question box under the program's title (UTF-8 text and
+    // buttons): the index of the button chosen, or -1 when none was.
+    int ask(const std::string& text, const std::vector<std::string>& buttons);
 
     // The ordered record of changes ("Form1.Memo2.Text", "Form3.Visible", ...), kept while
     // tracing.

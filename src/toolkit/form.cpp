@@ -1,9 +1,11 @@
 #include "toolkit/form.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "toolkit/application.hpp"
 #include "toolkit/control.hpp"
+#include "toolkit/controls.hpp"
 
 namespace toolkit {
 
@@ -74,7 +76,24 @@ void Form::user_activate() {
 }
 
 void Form::user_close() {
-    m_app.dispatch([this] { close(); });
+    m_app.dispatch([this] {
+        if (on_close_query && !on_close_query()) return;
+        close();
+    });
+}
+
+void Form::add_shortcut(const KeyChord& chord, Button& button) {
+    std::erase_if(m_shortcuts, [&chord](const auto& entry) { return entry.first == chord; });
+    m_shortcuts.emplace_back(chord, &button);
+}
+
+bool Form::user_key(const KeyChord& chord) {
+    if (m_app.active_form() != this || !m_visible) return false;
+    const auto it = std::find_if(m_shortcuts.begin(), m_shortcuts.end(),
+                                 [&chord](const auto& entry) { return entry.first == chord; });
+    if (it == m_shortcuts.end()) return false;
+    if (it->second->enabled()) it->second->user_click();
+    return true;
 }
 
 void Form::set_visible(bool visible) {

@@ -3,6 +3,7 @@
 // Which window is active and which is in front is the application's business.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/types.hpp"
@@ -10,6 +11,7 @@
 namespace toolkit {
 
 class Application;
+class Button;
 class Control;
 class Timer;
 class Peer;
@@ -58,7 +60,19 @@ public:
     // Runs when the form becomes the program's active form from another form of the program.
     std::function<void()> on_activate;
     void user_activate(); // the user clicked into the form or gave it the focus
-    void user_close();    // the title bar's close box
+    void user_close();    // the title bar's close box: asks on_close_query first
+
+    // Asked before the form closes by the user's close box; false keeps it open (and the
+    // program running, for the main form). Closing by the program itself asks nothing.
+    std::function<bool()> on_close_query;
+
+    // The form's keyboard shortcuts: a chord pressed while the form is active and no modal box
+    // is open does what a click on its button does, and nothing while the button is disabled.
+    // A chord bound twice presses the button bound last.
+    void add_shortcut(const KeyChord& chord, Button& button);
+    // A key chord the user pressed in the form; true when it is one of the form's shortcuts
+    // and the form could take it (the backend then hands the key to nothing else).
+    bool user_key(const KeyChord& chord);
 
     const std::vector<Control*>& controls() const { return m_controls; }
     const std::vector<Timer*>& timers() const { return m_timers; }
@@ -82,6 +96,7 @@ private:
     bool m_visible = false;
     std::vector<Control*> m_controls;
     std::vector<Timer*> m_timers;
+    std::vector<std::pair<KeyChord, Button*>> m_shortcuts;
     Peer* m_peer = nullptr;
 };
 

@@ -44,6 +44,28 @@ struct Rect {
 
 enum class Cursor { Default, Hand };
 
+// A key with the modifiers held, as a shortcut names it. Keys are Windows virtual-key codes:
+// a letter as its capital ('S'), a digit as itself, F1 to F12 from 0x70 on. The Mac's Command
+// key counts as Ctrl.
+struct KeyChord {
+    int key = 0;
+    bool ctrl = false, shift = false, alt = false;
+    friend bool operator==(const KeyChord&, const KeyChord&) = default;
+};
+
+namespace keys {
+inline constexpr int F1 = 0x70;
+constexpr int f(int n) {
+    return F1 + n - 1;
+} // F1 to F12
+constexpr KeyChord ctrl(char letter) {
+    return {letter, true};
+}
+constexpr KeyChord ctrl_shift(char letter) {
+    return {letter, true, true};
+}
+} // namespace keys
+
 // What a control is; the Qt backend builds one kind of widget for each.
 enum class Kind {
     Label,

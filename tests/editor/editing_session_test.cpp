@@ -205,46 +205,103 @@ TEST_F(EditingSession, OpeningAConvertedSetSaysWhatChangedAndAFailedSaveSaysWhy)
     EXPECT_THAT(told, ElementsAre((sets_dir() / "fixed.txt").string()));
 }
 
-// Leaving the window: nothing is asked without edits; over edits each answer does what it says,
-// and a save that fails keeps the window open.
+// Leaving the window by its close box: nothing is asked without edits; over edits each answer
+// does what it says (no answer is a cancel), and a save that fails keeps the window open.
 TEST_F(EditingSession, LeavingOverUnsavedEditsAsksAndGoesOnlyWhenTheyAreSafe) {
-    using editor::LeaveAnswer;
     const std::string path = write_set("leave.txt", "たいとる", {Question{}});
     struct Case {
         const char* what;
         bool edited;
-        LeaveAnswer answer;
+        int answer; // the button: save, don't save, cancel
         bool save_fails;
         bool asked, leaves, saved;
     };
     const Case cases[] = {
-        {"no edits", false, LeaveAnswer::Cancel, false, false, true, false},
-        {"discard", true, LeaveAnswer::Discard, false, true, true, false},
-        {"cancel", true, LeaveAnswer::Cancel, false, true, false, false},
-        {"save", true, LeaveAnswer::Save, false, true, true, true},
-        {"save fails", true, LeaveAnswer::Save, true, true, false, false},
+        {"no edits", false, -1, false, false, true, false},
+        {"discard", true, 1, false, true, true, false},
+        {"cancel", true, 2, false, true, false, false},
+        {"no answer", true, -1, false, true, false, false},
+        {"save", true, 0, false, true, true, true},
+        {"save fails", true, 0, true, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        e().open(path);
-        if (c.edited) type(ef().TitleEdit, "かえた");
+        editor::Editor e(driver);
+        e.app.start();
+        e.open(path);
+        if (c.edited) type(e.form->TitleEdit, "かえた");
         if (c.save_fails) { // a folder in the way of the file
             fs::remove(path);
             fs::create_directory(path);
         }
-        bool asked = false;
-        const bool leaves = editor::may_leave(e(), [&] {
-            asked = true;
-            return c.answer;
-        });
-        EXPECT_EQ(asked, c.asked);
-        EXPECT_EQ(leaves, c.leaves);
+        driver.question_boxes.clear();
+        if (c.asked) driver.answer_question(c.answer);
+        driver.close(*e.form);
+        ASSERT_EQ(driver.question_boxes.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(driver.question_boxes[0].caption, "ソラニカ もんだいづくり");
+            EXPECT_EQ(driver.question_boxes[0].text, editor::kLeaveQuestion);
+            EXPECT_THAT(driver.question_boxes[0].buttons,
+                        ElementsAre("ほぞんする", "ほぞんしない", "キャンセル"));
+        }
+        EXPECT_EQ(e.app.terminated(), c.leaves);
         if (c.save_fails)
             fs::remove(path);
         else
             EXPECT_EQ(bytes_of(path).find(S("かえた")) != std::string::npos, c.saved);
         write_set("leave.txt", "たいとる", {Question{}});
     }
+}
+
+// The usual shortcuts press the window's own buttons through its shortcut table, the same on
+// the desktop and in the page; a disabled button's chord does nothing.
+TEST_F(EditingSession, TheEightShortcutsPressTheWindowsButtons) {
+    using toolkit::keys::ctrl, toolkit::keys::ctrl_shift;
+    const std::string path = write_set("keys.txt", "たいとる", {Question{}});
+    e().app.start();
+    e().open(path);
+    EXPECT_FALSE(ef().UndoButton.enabled());
+    EXPECT_TRUE(driver.key(ef(), ctrl('Z'))); // the window's chord, its button off
+    EXPECT_EQ(U(ef().TitleEdit.text()), "たいとる");
+
+    type(ef().TitleEdit, "かえた");
+    struct Step {
+        const char* what;
+        toolkit::KeyChord chord;
+        const char* title;
+    };
+    for (const Step& s : {Step{"Ctrl+Z undoes", ctrl('Z'), "たいとる"},
+                          Step{"Ctrl+Shift+Z redoes", ctrl_shift('Z'), "かえた"},
+                          Step{"Ctrl+Z again", ctrl('Z'), "たいとる"},
+                          Step{"Ctrl+Y redoes", ctrl('Y'), "かえた"}}) {
+        SCOPED_TRACE(s.what);
+        EXPECT_TRUE(driver.key(ef(), s.chord));
+        EXPECT_EQ(U(ef().TitleEdit.text()), s.title);
+    }
+    EXPECT_TRUE(driver.key(ef(), ctrl('S')));
+    EXPECT_THAT(bytes_of(path), HasSubstr(S("かえた")));
+    EXPECT_FALSE(e().document.modified());
+
+    // Ctrl+O and Ctrl+Shift+S open the file dialog (cancelled here).
+    for (const toolkit::KeyChord& chord : {ctrl('O'), ctrl_shift('S')}) {
+        const std::size_t shown = driver.dialogs_shown.size();
+        EXPECT_TRUE(driver.key(ef(), chord));
+        EXPECT_EQ(driver.dialogs_shown.size(), shown + 1);
+    }
+    // Ctrl+N over edits asks the leave question; cancelled, the set stays.
+    type(ef().TitleEdit, "また");
+    EXPECT_TRUE(driver.key(ef(), ctrl('N')));
+    ASSERT_EQ(driver.question_boxes.size(), 1u);
+    EXPECT_EQ(driver.question_boxes[0].text, editor::kLeaveQuestion);
+    EXPECT_EQ(e().path, path);
+    // F5 tries the question in the program's window.
+    EXPECT_TRUE(driver.key(ef(), {toolkit::keys::f(5)}));
+    ASSERT_TRUE(e().trial);
+    EXPECT_TRUE(e().trial->Form1->visible());
+    // Keys that are no shortcut of the window.
+    for (const toolkit::KeyChord& chord :
+         {toolkit::KeyChord{'S'}, ctrl('Q'), toolkit::KeyChord{'S', true, false, true}})
+        EXPECT_FALSE(driver.key(ef(), chord));
 }
 
 // `soranika-editor SET.TXT` from the set's folder: the attachments are looked for there.

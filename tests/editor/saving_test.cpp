@@ -23,22 +23,22 @@ using ::testing::IsEmpty;
 
 class Saving : public ProgramTest {
 protected:
-    Saving() {
-        e.ask = [this](const std::string& question, const std::vector<std::string>& answers) {
-            asked.push_back(question);
-            offered = answers;
-            if (answers_queued.empty()) return -1;
-            const int answer = answers_queued.front();
-            answers_queued.erase(answers_queued.begin());
-            return answer;
-        };
-        e.app.start();
-    }
+    Saving() { e.app.start(); }
     editor::Editor e{driver};
     editor::TEditForm& ef() { return *e.form; }
-    std::vector<std::string> asked;
-    std::vector<std::string> offered;
-    std::vector<int> answers_queued;
+    // The questions asked so far, and the buttons of the last one.
+    std::vector<std::string> asked() const {
+        std::vector<std::string> texts;
+        for (const auto& box : driver.question_boxes) texts.push_back(box.text);
+        return texts;
+    }
+    std::vector<std::string> offered() const {
+        return driver.question_boxes.empty() ? std::vector<std::string>{}
+                                             : driver.question_boxes.back().buttons;
+    }
+    void answer(const std::vector<int>& buttons) {
+        for (int button : buttons) driver.answer_question(button);
+    }
 };
 
 TEST_F(Saving, ANameThatIsTakenIsAskedAboutAndTheSetsOwnNameIsNot) {
@@ -53,24 +53,24 @@ TEST_F(Saving, ANameThatIsTakenIsAskedAboutAndTheSetsOwnNameIsNot) {
     for (const Case& c : {Case{"cancelled", {1}, false}, Case{"no answer", {}, false},
                           Case{"overwrite", {0}, true}}) {
         SCOPED_TRACE(c.what);
-        asked.clear();
-        answers_queued = c.answers;
+        driver.question_boxes.clear();
+        answer(c.answers);
         driver.answer_dialog(other);
         ef().SaveAsButton.user_click();
-        EXPECT_THAT(asked, ElementsAre("「other.txt」は もう あります。うわがきしますか？"));
-        EXPECT_THAT(offered, ElementsAre("うわがきする", "キャンセル"));
+        EXPECT_THAT(asked(), ElementsAre("「other.txt」は もう あります。うわがきしますか？"));
+        EXPECT_THAT(offered(), ElementsAre("うわがきする", "キャンセル"));
         EXPECT_EQ(bytes_of(other) != before, c.overwritten);
         EXPECT_EQ(e.path.empty(), !c.overwritten);
     }
     EXPECT_EQ(bytes_of(other + ".bak"), before);
     // The set's own name again, by either button: saved without a question.
-    asked.clear();
+    driver.question_boxes.clear();
     ef().TitleEdit.user_type(S("また かえた"));
     driver.answer_dialog(other);
     ef().SaveAsButton.user_click();
     ef().TitleEdit.user_type(S("もう いちど"));
     ef().SaveButton.user_click();
-    EXPECT_THAT(asked, IsEmpty());
+    EXPECT_THAT(asked(), IsEmpty());
     EXPECT_THAT(bytes_of(other), HasSubstr(S("もう いちど")));
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
@@ -80,18 +80,18 @@ TEST_F(Saving, ANewSetAsksBeforeUnsavedEditsGo) {
     e.open(path);
     // Without edits nothing is asked.
     ef().NewButton.user_click();
-    EXPECT_THAT(asked, IsEmpty());
+    EXPECT_THAT(asked(), IsEmpty());
     EXPECT_TRUE(e.path.empty());
     EXPECT_EQ(e.document.count(), 1);
     EXPECT_EQ(U(ef().FileLabel.caption()), "（あたらしい もんだい）");
 
     e.open(path);
     ef().TitleEdit.user_type(S("かえた"));
-    answers_queued = {2}; // cancel
+    answer({2}); // cancel
     ef().NewButton.user_click();
     EXPECT_EQ(e.path, path);
-    EXPECT_THAT(offered, ElementsAre("ほぞんする", "ほぞんしない", "キャンセル"));
-    answers_queued = {0}; // save, then start anew
+    EXPECT_THAT(offered(), ElementsAre("ほぞんする", "ほぞんしない", "キャンセル"));
+    answer({0}); // save, then start anew
     ef().NewButton.user_click();
     EXPECT_THAT(bytes_of(path), HasSubstr(S("かえた")));
     EXPECT_TRUE(e.path.empty());
@@ -99,11 +99,11 @@ TEST_F(Saving, ANewSetAsksBeforeUnsavedEditsGo) {
     EXPECT_FALSE(ef().UndoButton.enabled());
 
     ef().TitleEdit.user_type(S("すてる"));
-    answers_queued = {1}; // discard
+    answer({1}); // discard
     ef().NewButton.user_click();
     EXPECT_EQ(U(ef().TitleEdit.text()), "");
     EXPECT_FALSE(e.document.modified());
-    EXPECT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked().size(), 3u);
 }
 
 // The held picture goes with the set; a file of that name already beside the set is kept, and
@@ -119,7 +119,7 @@ TEST_F(Saving, HeldAttachmentsGoWithTheFirstSaveAndComeBackWhenItFails) {
     // A folder in the way of the set: nothing is left beside it.
     fs::create_directories(sets_dir() / "dir.txt");
     driver.answer_dialog((sets_dir() / "dir.txt").string());
-    answers_queued = {0};
+    answer({0});
     ef().SaveAsButton.user_click();
     EXPECT_THAT(errors(), ElementsAre(HasSubstr("おなじ名前のフォルダーがあります")));
     EXPECT_FALSE(fs::exists(sets_dir() / "hoshi.bmp"));

@@ -1,8 +1,8 @@
 // The question-set editor in the real page, in each installed browser: a demo set opened from
 // the page's folder, edited and saved, its download checked byte for byte and then played by
 // the program in the page; the warning before text that code page 932 cannot hold; the question
-// before unsaved edits are left; a question tried beside the editor. Screenshots go to
-// build-web/screenshots.
+// before unsaved edits are left; the keyboard shortcuts; a question tried beside the editor.
+// Screenshots go to build-web/screenshots.
 import assert from 'node:assert/strict';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -223,6 +223,56 @@ for (const b of browsers) {
       await page.waitForFunction(() => !document.querySelector('.box'));
       assert.equal(await textOf(page, 'EditForm', 'TitleEdit'), '');
       assert.match(await textOf(page, 'EditForm', 'FileLabel'), /あたらしい もんだい/);
+      assert.deepEqual(page.errors, []);
+      await page.done();
+    });
+
+    it('has the desktop editor\'s eight shortcuts, Command as Ctrl, and a text box keeps its own undo', async () => {
+      const page = await openEditor();
+      await openSet(page, 'ichinen.txt');
+      const title = () => textOf(page, 'EditForm', 'TitleEdit');
+      const chord = async (key, ...held) => {
+        for (const k of held) await page.keyboard.down(k);
+        await page.keyboard.press(key);
+        for (const k of held.reverse()) await page.keyboard.up(k);
+      };
+      const blur = () => page.evaluate(() => document.activeElement && document.activeElement.blur());
+      const original = await title();
+      await fill(page, 'EditForm', 'TitleEdit', 'かえた');
+      await blur();
+      for (const [what, key, held, expected] of [
+        ['Ctrl+Z undoes', 'z', ['Control'], original],
+        ['Ctrl+Shift+Z redoes', 'Z', ['Control', 'Shift'], 'かえた'],
+        ['Command+Z undoes', 'z', ['Meta'], original],
+        ['Ctrl+Y redoes', 'y', ['Control'], 'かえた'],
+      ]) {
+        await chord(key, ...held);
+        assert.equal(await title(), expected, what);
+      }
+      // In a text box, undo is the box's own (which has nothing typed to undo here).
+      await page.focus(sel('EditForm', 'TitleEdit'));
+      await chord('z', 'Control');
+      assert.equal(await title(), 'かえた');
+      await blur();
+
+      // Ctrl+O and Ctrl+Shift+S open the file dialog (cancelled here).
+      for (const [key, held] of [['o', ['Control']], ['S', ['Control', 'Shift']]]) {
+        await chord(key, ...held);
+        await page.waitForSelector('.dialog');
+        await page.click('.dialog .buttons button:last-child');
+        await page.waitForFunction(() => !document.querySelector('.dialog'));
+      }
+      // Ctrl+N over the edits asks first; cancelled, they stay.
+      await chord('n', 'Control');
+      await page.waitForSelector('.box.question');
+      assert.equal(await boxText(page), 'ほぞんしていない へんこうが あります。ほぞんしますか？');
+      await page.click('.box.question .buttons button:nth-child(3)');
+      await page.waitForFunction(() => !document.querySelector('.box'));
+      assert.equal(await title(), 'かえた');
+      // F5 tries the question instead of reloading the page.
+      await chord('F5');
+      await page.waitForSelector('[data-form="Form1"].shown');
+      assert.equal(await title(), 'かえた');
       assert.deepEqual(page.errors, []);
       await page.done();
     });

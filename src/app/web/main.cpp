@@ -54,7 +54,7 @@ EMSCRIPTEN_KEEPALIVE int soranika_start(const char* folder) {
 // over unsaved edits asks first, and may stay.
 EMSCRIPTEN_KEEPALIVE void soranika_switch(int editing) {
     if (platform().waiting() || (g_editor != nullptr) == (editing != 0)) return;
-    if (g_editor && !editor::web::may_leave(*g_editor, platform())) return;
+    if (g_editor && !editor::may_leave(*g_editor)) return;
     start_in(g_folder, editing != 0);
 }
 

@@ -30,27 +30,12 @@ std::unique_ptr<Editor> start(toolkit::web::WebPlatform& platform) {
     auto e = std::make_unique<Editor>(platform);
     if (!std::filesystem::exists(e->media_folder + "mascot.bmp")) e->media_folder = kDemoFolder;
     e->on_saved = [](const std::string& path) { js_saved(path.c_str()); };
-    Editor& editor = *e;
-    editor.ask = [&editor, &platform](const std::string& question,
-                                      const std::vector<std::string>& answers) {
-        int answer = -1;
-        editor.app.run_modal(
-            [&] { answer = platform.ask(text::to_utf8(editor.app.title()), question, answers); });
-        return answer; // -1 too when no box could be shown (another is open)
-    };
-    platform.may_close = [&editor, &platform](toolkit::Form& form) {
-        return &form != editor.form.get() || may_leave(editor, platform);
-    };
     e->app.start();
     return e;
 }
 
 bool unsaved(const Editor& e) {
     return !e.app.terminated() && e.document.modified();
-}
-
-bool may_leave(Editor& e, toolkit::web::WebPlatform&) {
-    return editor::may_leave(e, [&e] { return ask_to_leave(e); });
 }
 
 } // namespace editor::web

@@ -1,7 +1,6 @@
 #pragma once
 // The editor on the page's desktop: the same editor on the page backend, each saved set handed
-// to the page (which offers it as a download and brings the visitor's kept folder up to date),
-// and the question the desktop editor asks before its window closes over unsaved edits.
+// to the page (which offers it as a download and brings the visitor's kept folder up to date).
 #include <memory>
 
 #include "editor/editor.hpp"
@@ -15,10 +14,6 @@ bool asked_for();
 // Makes the editor in the current folder and shows its window. The program it tries questions
 // in takes its pictures and sounds from that folder, or from the demo folder when it has none.
 std::unique_ptr<Editor> start(toolkit::web::WebPlatform& platform);
-
-// True when the editor may go: no unsaved edits, or the teacher saved or discarded them.
-// Otherwise it asks as the desktop editor does (save, discard, cancel), waiting for the answer.
-bool may_leave(Editor& e, toolkit::web::WebPlatform& platform);
 
 // Tells the page whether the editor or the program is on its desktop now (its bar's button).
 void announce(bool editing);

@@ -1,4 +1,4 @@
-// The modal boxes of the Qt backend: the error box and the file-open dialog.
+// The modal boxes of the Qt backend: the error box, the question box and the file-open dialog.
 #include <algorithm>
 
 #include <QDir>
@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "toolkit/qt/convert.hpp"
 #include "toolkit/qt/platform.hpp"
@@ -38,6 +39,22 @@ void QtPlatform::show_error_box(const Sjis& caption, const Sjis& text) {
     QMessageBox box(QMessageBox::Critical, qstring(caption), qstring(text), QMessageBox::Ok,
                     active_window());
     run_modal([&] { return box.exec(); });
+}
+
+int QtPlatform::ask(const std::string& caption, const std::string& text,
+                    const std::vector<std::string>& buttons) {
+    const auto utf8 = [](const std::string& s) {
+        return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    };
+    QMessageBox box(QMessageBox::Question, utf8(caption), utf8(text), QMessageBox::NoButton,
+                    active_window());
+    std::vector<QAbstractButton*> added;
+    for (const std::string& label : buttons)
+        added.push_back(box.addButton(utf8(label), added.empty() ? QMessageBox::AcceptRole
+                                                                 : QMessageBox::RejectRole));
+    run_modal([&] { return box.exec(); });
+    const auto it = std::find(added.begin(), added.end(), box.clickedButton());
+    return it == added.end() ? -1 : int(it - added.begin());
 }
 
 std::optional<std::string> QtPlatform::open_file_dialog(const OpenDialog& dialog) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QWindow>
 
 #include "toolkit/application.hpp"
@@ -47,6 +48,13 @@ void FormWindow::closeEvent(QCloseEvent* event) {
     // The model decides: a secondary form only hides, the main form ends the program.
     event->ignore();
     m_peer.close_requested();
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+    if (m_peer.key_pressed(*event))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 FormPeer::FormPeer(Form& form, Session& session)
@@ -206,6 +214,23 @@ void FormPeer::window_activated() {
 
 void FormPeer::close_requested() {
     if (m_attached) m_form.user_close();
+}
+
+bool FormPeer::key_pressed(const QKeyEvent& event) {
+    if (!m_attached) return false;
+    const int key = event.key();
+    KeyChord chord;
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        chord.key = key; // Qt's codes for these are their capitals, as the virtual keys
+    else if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        chord.key = keys::f(key - Qt::Key_F1 + 1);
+    else
+        return false;
+    const Qt::KeyboardModifiers held = event.modifiers();
+    chord.ctrl = held.testFlag(Qt::ControlModifier); // the Mac's Command key, as Qt maps it
+    chord.shift = held.testFlag(Qt::ShiftModifier);
+    chord.alt = held.testFlag(Qt::AltModifier);
+    return m_form.user_key(chord);
 }
 
 } // namespace toolkit::qt

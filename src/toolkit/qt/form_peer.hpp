@@ -47,6 +47,8 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A key that no widget of the window took: the form's shortcuts may.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     FormPeer& m_peer;
@@ -75,6 +77,7 @@ public:
     void window_activated();
     void window_exposed();
     void close_requested();
+    bool key_pressed(const QKeyEvent& event); // true when the model took the key
 
 private:
     ControlPeer& build(Control& control);

@@ -42,6 +42,8 @@ public:
     void attach(Form& form) override;
     void attach(Timer& timer) override;
     void show_error_box(const Sjis& caption, const Sjis& text) override;
+    int ask(const std::string& caption, const std::string& text,
+            const std::vector<std::string>& buttons) override;
     std::optional<std::string> open_file_dialog(const OpenDialog& dialog) override;
     void help(const std::string& native_file, HelpCommand command) override;
     void beep() override;

@@ -10,6 +10,10 @@ void Driver::while_next_error_box(std::function<void()> action) {
     m_error_box_actions.push_back(std::move(action));
 }
 
+void Driver::answer_question(int button, std::function<void()> while_open) {
+    m_question_answers.push_back({button, std::move(while_open)});
+}
+
 bool Driver::press(Form& form) {
     if (form.app().modal() || !form.visible()) {
         ++refused;
@@ -67,6 +71,10 @@ void Driver::close(Form& form) {
     if (press(form)) form.user_close();
 }
 
+bool Driver::key(Form& form, const KeyChord& chord) {
+    return form.user_key(chord);
+}
+
 void Driver::activate(Form& form) {
     press(form);
 }
@@ -92,6 +100,16 @@ void Driver::show_error_box(const Sjis& caption, const Sjis& text) {
     auto action = std::move(m_error_box_actions.front());
     m_error_box_actions.pop_front();
     if (action) action();
+}
+
+int Driver::ask(const std::string& caption, const std::string& text,
+                const std::vector<std::string>& buttons) {
+    question_boxes.push_back({caption, text, buttons});
+    if (m_question_answers.empty()) return -1;
+    auto answer = std::move(m_question_answers.front());
+    m_question_answers.pop_front();
+    if (answer.while_open) answer.while_open();
+    return answer.button;
 }
 
 std::optional<std::string> Driver::open_file_dialog(const OpenDialog& dialog) {

@@ -22,6 +22,11 @@ public:
         Sjis text; // as the box shows it, "." rule applied
     };
     std::vector<ErrorBox> error_boxes;
+    struct QuestionBox {
+        std::string caption, text; // UTF-8
+        std::vector<std::string> buttons;
+    };
+    std::vector<QuestionBox> question_boxes;
     struct HelpCall {
         std::string file;
         HelpCommand command;
@@ -49,6 +54,9 @@ public:
     void answer_dialog(std::optional<std::string> path, std::function<void()> while_open = {});
     // Runs while the next error box is open (one action per box, in order).
     void while_next_error_box(std::function<void()> action);
+    // The next question box is answered with this button's index (-1: closed without one);
+    // while_open runs while it is still open. With no answer queued a box is closed unanswered.
+    void answer_question(int button, std::function<void()> while_open = {});
 
     // --- gestures, as the screen delivers them -------------------------------------------------
     // A press into a window first activates it when it is not the active one (for the main
@@ -69,6 +77,9 @@ public:
     void step(SpinEdit& box, int delta); // its arrow buttons
     void leave(SpinEdit& box);           // the focus moves on to another control of its form
     void close(Form& form);              // the title bar's close box
+    // A key chord on the keyboard, which reaches the window the screen keeps active (no press):
+    // true when the form's shortcut table took it.
+    bool key(Form& form, const KeyChord& chord);
     // The keyboard or the title bar gives the window the focus, without a press onto a control.
     void activate(Form& form);
 
@@ -87,6 +98,8 @@ public:
     void attach(Form&) override {}
     void attach(Timer& timer) override { m_timers.push_back(&timer); }
     void show_error_box(const Sjis& caption, const Sjis& text) override;
+    int ask(const std::string& caption, const std::string& text,
+            const std::vector<std::string>& buttons) override;
     std::optional<std::string> open_file_dialog(const OpenDialog& dialog) override;
     void help(const std::string& native_file, HelpCommand command) override;
     void beep() override { ++beeps; }
@@ -101,6 +114,11 @@ private:
     };
     std::deque<DialogAnswer> m_dialog_answers;
     std::deque<std::function<void()>> m_error_box_actions;
+    struct QuestionAnswer {
+        int button;
+        std::function<void()> while_open;
+    };
+    std::deque<QuestionAnswer> m_question_answers;
     std::vector<Timer*> m_timers;
 };
 

@@ -33,6 +33,15 @@ EMSCRIPTEN_KEEPALIVE void soranika_close(int form_id) {
     if (WebPlatform* p = WebPlatform::current()) p->close_requested(form_id);
 }
 
+// A key chord in the page's active window: the key as a virtual-key code (toolkit::KeyChord),
+// the modifiers as 1 Ctrl (or Command), 2 Shift, 4 Alt. Answers 1 when a shortcut took it.
+EMSCRIPTEN_KEEPALIVE int soranika_key(int form_id, int key, int modifiers) {
+    WebPlatform* p = WebPlatform::current();
+    const toolkit::KeyChord chord{key, (modifiers & 1) != 0, (modifiers & 2) != 0,
+                                  (modifiers & 4) != 0};
+    return p != nullptr && p->key(form_id, chord) ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void soranika_click(int control_id) {
     if (WebPlatform* p = WebPlatform::current()) p->clicked(control_id);
 }

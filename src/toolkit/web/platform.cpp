@@ -38,7 +38,6 @@ void WebPlatform::detach_all() {
     m_timers.clear();
     if (m_help) m_help->quit();
     m_apps.clear();
-    may_close = nullptr;
     m_quit = false;
     page::clear();
 }
@@ -184,9 +183,12 @@ void WebPlatform::pressed(int form_id) {
 void WebPlatform::close_requested(int form_id) {
     FormPeer* peer = form_peer(form_id);
     if (peer == nullptr) return;
-    Form& form = peer->form();
-    if (may_close && !may_close(form)) return;
-    form.user_close();
+    peer->form().user_close();
+}
+
+bool WebPlatform::key(int form_id, const KeyChord& chord) {
+    FormPeer* peer = form_peer(form_id);
+    return peer != nullptr && !m_waiting && peer->form().user_key(chord);
 }
 
 void WebPlatform::clicked(int control_id) {

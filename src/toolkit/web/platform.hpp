@@ -46,17 +46,16 @@ public:
     bool quit_requested() const { return m_quit; }
     // True while a box is open and the program's stack waits for it.
     bool waiting() const { return m_waiting; }
-    // A question box with the given buttons (UTF-8), as a program asks it before its window
-    // closes: the index of the button pressed, or -1 when no box could be shown (one is open).
+    // The page's question box; -1 too when no box could be shown (another is open).
     int ask(const std::string& caption, const std::string& text,
-            const std::vector<std::string>& buttons);
-    // Asked before a form closes by its close box; false keeps it open. A program sets it to
-    // ask about unsaved work, as its desktop version does on the window's close event.
-    std::function<bool(Form&)> may_close;
+            const std::vector<std::string>& buttons) override;
 
     // Entry points for the page's events, by the ids the elements were made with.
     void pressed(int form_id);
     void close_requested(int form_id);
+    // A key chord pressed while the form's window is the page's active one; true when the
+    // form's shortcuts took it.
+    bool key(int form_id, const KeyChord& chord);
     void clicked(int control_id);
     void selected(int control_id, int index);
     bool spin_key(int control_id, char32_t key);

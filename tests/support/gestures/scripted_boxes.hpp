@@ -1,6 +1,7 @@
-// A backend's platform with its two modal boxes answered by script, so that a replayed run on
+// A backend's platform with its modal boxes answered by script, so that a replayed run on
 // real windows never waits: error boxes are recorded (and may run a queued action), file
-// dialogs take the next queued answer. Shared by the replays on Qt and in the page.
+// dialogs take the next queued answer, question boxes are closed unanswered. Shared by the replays
+// on Qt and in the page.
 #pragma once
 
 #include <deque>
@@ -30,6 +31,9 @@ public:
         auto action = std::move(box_actions.front());
         box_actions.pop_front();
         if (action) action();
+    }
+    int ask(const std::string&, const std::string&, const std::vector<std::string>&) override {
+        return -1;
     }
     std::optional<std::string> open_file_dialog(const toolkit::OpenDialog&) override {
         if (dialogs.empty()) return std::nullopt;

@@ -1,8 +1,8 @@
 // The question-set editor on the page: the bar's button that puts the editor or the program on
 // the desktop (the address says which, `?editor`, so that a reload keeps it), every saved set
-// offered as a download under its own name, the visitor's kept folder brought up to date, and
-// the browser's own question before the page is left over unsaved edits, and the editor's
-// keyboard shortcuts (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Shift+S, F5).
+// offered as a download under its own name, the visitor's kept folder brought up to date,
+// and the browser's own question before the page is left over unsaved edits. The editor's
+// keyboard shortcuts are the program's own (page.js hands it the keys).
 'use strict';
 const SoranikaEditor = (() => {
   let editing = false;
@@ -45,24 +45,7 @@ const SoranikaEditor = (() => {
     SoranikaFolders.keepAgain();
   }
 
-  // The desktop editor's shortcuts press the window's own buttons, and nothing while a button is
-  // off; F5 and Ctrl+S then no longer reload or save the page under the teacher's hands.
-  function shortcut(e) {
-    const active = document.querySelector('.window.active');
-    if (!editing || SoranikaPage.boxOpen() || !active || active.dataset.form !== 'EditForm') return;
-    const ctrl = (e.ctrlKey || e.metaKey) && !e.altKey, key = e.key.toLowerCase();
-    const name = e.key === 'F5' && !ctrl ? 'TryButton'
-      : ctrl && key === 's' ? (e.shiftKey ? 'SaveAsButton' : 'SaveButton')
-        : ctrl && key === 'o' && !e.shiftKey ? 'OpenButton'
-          : ctrl && key === 'n' && !e.shiftKey ? 'NewButton' : '';
-    if (!name) return;
-    e.preventDefault();
-    const button = active.querySelector(`[data-name="${name}"]`);
-    if (button && !button.disabled) button.click();
-  }
-
   function setUp() {
-    document.addEventListener('keydown', shortcut);
     document.getElementById('editor').addEventListener('click', () => {
       if (!Module.calledRun) return;
       // A box's wait holds the stack: nothing may start anew under it.

@@ -113,6 +113,24 @@ const SoranikaPage = (() => {
     if (active) for (const w of document.querySelectorAll('#desktop .window.help')) w.classList.remove('active');
   }
 
+  // A key chord goes to the program's active window, whose shortcuts may press a button (the
+  // program decides); one it takes does nothing else, so F5 and Ctrl+S no longer reload or save
+  // the page. Keys are the virtual-key codes: letters as capitals, digits, F1 on from 0x70.
+  // Command counts as Ctrl. A text box keeps its own undo and redo, as on the desktop.
+  function keyChord(e) {
+    if (modalCount > 0 || !Module.calledRun) return;
+    const active = [...forms].find(([, f]) => f.win.classList.contains('active'));
+    if (!active) return;
+    const fkey = /^F([1-9]|1[0-2])$/.exec(e.key);
+    const key = fkey ? 0x6F + Number(fkey[1]) : /^[a-z0-9]$/i.test(e.key) ? e.key.toUpperCase().charCodeAt(0) : 0;
+    if (!key) return;
+    const ctrl = e.ctrlKey || e.metaKey, letter = String.fromCharCode(key);
+    const typing = e.target.matches && e.target.matches('input:not([readonly]), textarea:not([readonly])');
+    if (typing && ctrl && !e.altKey && (letter === 'Z' || (letter === 'Y' && !e.shiftKey))) return;
+    if (call('soranika_key', active[0], key, (ctrl ? 1 : 0) | (e.shiftKey ? 2 : 0) | (e.altKey ? 4 : 0)))
+      e.preventDefault();
+  }
+
   const builders = {
     label: (c) => el('div', 'label'),
     button: (c) => {
@@ -460,6 +478,7 @@ const SoranikaPage = (() => {
   function module() {
     document.getElementById('folder').addEventListener('change', (e) => SoranikaFolders.choose([...e.target.files]));
     window.addEventListener('resize', fit);
+    document.addEventListener('keydown', keyChord);
     SoranikaEditor.setUp();
     addEventListener('soranika-main-window', afterFirstPaint, { once: true });
     const m = {
