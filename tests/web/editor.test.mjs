@@ -255,13 +255,17 @@ for (const b of browsers) {
       assert.equal(await title(), 'かえた');
       await blur();
 
-      // Ctrl+O and Ctrl+Shift+S open the file dialog (cancelled here).
-      for (const [key, held] of [['o', ['Control']], ['S', ['Control', 'Shift']]]) {
-        await chord(key, ...held);
-        await page.waitForSelector('.dialog');
-        await page.click('.dialog .buttons button:last-child');
-        await page.waitForFunction(() => !document.querySelector('.dialog'));
-      }
+      // Ctrl+O over the edits warns first, as 「ひらく」 does; Ctrl+Shift+S opens the save dialog.
+      await chord('o', 'Control');
+      await page.waitForSelector('.box.error');
+      assert.match(await boxText(page), /もういちど「ひらく」を おしてください/);
+      await page.click('.box.error .buttons button');
+      await page.waitForFunction(() => !document.querySelector('.box'));
+      await chord('S', 'Control', 'Shift');
+      await page.waitForSelector('.dialog');
+      assert.equal(await page.$eval('.dialog .title span', (e) => e.textContent), 'ほぞん');
+      await page.click('.dialog .buttons button:last-child');
+      await page.waitForFunction(() => !document.querySelector('.dialog'));
       // Ctrl+N over the edits asks first; cancelled, they stay.
       await chord('n', 'Control');
       await page.waitForSelector('.box.question');

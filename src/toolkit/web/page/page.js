@@ -118,7 +118,7 @@ const SoranikaPage = (() => {
   // the page. Keys are the virtual-key codes: letters as capitals, digits, F1 on from 0x70.
   // Command counts as Ctrl. A text box keeps its own undo and redo, as on the desktop.
   function keyChord(e) {
-    if (modalCount > 0 || !Module.calledRun) return;
+    if (modalCount > 0) return;
     const active = [...forms].find(([, f]) => f.win.classList.contains('active'));
     if (!active) return;
     const fkey = /^F([1-9]|1[0-2])$/.exec(e.key);
