@@ -1,5 +1,6 @@
 # The browser build: the same program compiled to WebAssembly by Debian's emscripten, with the
-# page backend of the toolkit (src/toolkit/web) in place of Qt. Configured by scripts/web:
+# page backend of the toolkit (src/toolkit/web) in place of Qt, and the page's shell (src/app/web).
+# Configured by scripts/web:
 #   emcmake cmake -S . -B build-web -DSORANIKA_WEB_DEPS=<scripts/web-deps output>
 set(SORANIKA_WEB_DEPS "${CMAKE_BINARY_DIR}/web-deps" CACHE PATH
     "libjpeg-turbo and libUEMF built for the browser by scripts/web-deps")
@@ -29,7 +30,7 @@ set_target_properties(web_qrencode PROPERTIES IMPORTED_LOCATION "${SORANIKA_WEB_
 # The same folders as the desktop's; src/media builds its browser backends (media/web) in place of
 # Qt's and SDL's.
 foreach(module IN ITEMS binary text files media help toolkit toolkit/testing app questions run check
-                        setlink editor toolkit/web)
+                        setlink editor toolkit/web app/web)
     add_subdirectory(src/${module})
 endforeach()
 

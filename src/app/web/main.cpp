@@ -1,6 +1,6 @@
-// The browser program's entry: the page backend and either the program object or the
-// question-set editor, started in the page's start folder (the bundled demo folder, or a folder
-// the visitor chose and the page copied in). The page's bar switches between the two.
+// The browser program's entry: the page backend with the help window, and either the program
+// object or the question-set editor, started in the page's start folder (the bundled demo folder,
+// or a folder the visitor chose and the page copied in). The page's bar switches between the two.
 #include <emscripten.h>
 #include <memory>
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "app/program.hpp"
 #include "editor/web/page_editor.hpp"
+#include "help/web/help_window.hpp"
 #include "toolkit/web/platform.hpp"
 
 namespace {
@@ -66,6 +67,7 @@ EMSCRIPTEN_KEEPALIVE int soranika_unsaved() {
 } // extern "C"
 
 int main() {
+    help::web::connect(platform());
     start_in("/demo", editor::web::asked_for());
     return 0; // the page's events drive the program from now on
 }

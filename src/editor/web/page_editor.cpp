@@ -5,7 +5,7 @@
 
 #include "editor/edit_form.hpp"
 
-// The page's side is in page/editor.js (the global SoranikaEditor).
+// The page's side is in editor.js (the global SoranikaEditor).
 // clang-format off
 EM_JS(int, js_asked_for_editor, (), { return SoranikaEditor.askedFor() ? 1 : 0; });
 EM_JS(void, js_announce, (int editing), { SoranikaEditor.modeChanged(!!editing); });

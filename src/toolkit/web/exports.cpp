@@ -8,7 +8,6 @@
 
 #include "media/picture.hpp"
 
-#include "toolkit/web/help_viewer.hpp"
 #include "toolkit/web/platform.hpp"
 
 using toolkit::web::WebPlatform;
@@ -78,21 +77,6 @@ EMSCRIPTEN_KEEPALIVE void soranika_spin_leave(int control_id) {
 
 EMSCRIPTEN_KEEPALIVE void soranika_tick(int timer_id) {
     if (WebPlatform* p = WebPlatform::current()) p->ticked(timer_id);
-}
-
-// The help viewer's gestures (see HelpViewer).
-EMSCRIPTEN_KEEPALIVE void soranika_help_jump(int place, const char* window, int jump) {
-    if (WebPlatform* p = WebPlatform::current()) p->help_viewer().jump(place, window, jump);
-}
-
-EMSCRIPTEN_KEEPALIVE void soranika_help_button(int which) {
-    using Button = toolkit::web::HelpViewer::Button;
-    if (which < int(Button::Contents) || which > int(Button::Next)) return;
-    if (WebPlatform* p = WebPlatform::current()) p->help_viewer().button(Button(which));
-}
-
-EMSCRIPTEN_KEEPALIVE void soranika_help_topic(int index) {
-    if (WebPlatform* p = WebPlatform::current()) p->help_viewer().topic(index);
 }
 
 // The control's hint as the page should show it now (empty: none), with the application's

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include "toolkit/web/form_peer.hpp"
-#include "toolkit/web/help_viewer.hpp"
 #include "toolkit/web/page_calls.hpp"
 #include "toolkit/web/timer_peer.hpp"
 
@@ -36,7 +35,7 @@ void WebPlatform::detach_all() {
     for (auto& timer : m_timers) timer->detach();
     m_forms.clear();
     m_timers.clear();
-    if (m_help) m_help->quit();
+    if (help_handler) help_handler({}, HelpCommand::Quit);
     m_apps.clear();
     m_quit = false;
     page::clear();
@@ -136,16 +135,7 @@ std::optional<std::string> WebPlatform::open_file_dialog(const OpenDialog& dialo
 }
 
 void WebPlatform::help(const std::string& native_file, HelpCommand command) {
-    if (command == HelpCommand::Quit) {
-        if (m_help) m_help->quit();
-        return;
-    }
-    help_viewer().open(native_file);
-}
-
-HelpViewer& WebPlatform::help_viewer() {
-    if (!m_help) m_help = std::make_unique<HelpViewer>();
-    return *m_help;
+    if (help_handler) help_handler(native_file, command);
 }
 
 void WebPlatform::beep() {

@@ -20,7 +20,6 @@ namespace toolkit::web {
 
 class FormPeer;
 class ControlPeer;
-class HelpViewer;
 class TimerPeer;
 
 class WebPlatform : public Platform {
@@ -49,6 +48,8 @@ public:
     // The page's question box; -1 too when no box could be shown (another is open).
     int ask(const std::string& caption, const std::string& text,
             const std::vector<std::string>& buttons) override;
+    // Shows the help file; the program's start connects it to the help window.
+    std::function<void(const std::string& native_file, HelpCommand command)> help_handler;
 
     // Entry points for the page's events, by the ids the elements were made with.
     void pressed(int form_id);
@@ -67,8 +68,6 @@ public:
     std::string hint_of(int control_id) const;
     // The application a control belongs to (its hint settings); nullptr for an unknown id.
     const Application* app_of(int control_id) const;
-    // The help viewer, made on first use.
-    HelpViewer& help_viewer();
 
     // Stacks the page's windows as the models have them; `raised` (when given) goes in front
     // of the other applications' windows.
@@ -87,7 +86,6 @@ private:
     std::vector<Application*> m_apps; // back to front
     std::vector<std::unique_ptr<FormPeer>> m_forms;
     std::vector<std::unique_ptr<TimerPeer>> m_timers;
-    std::unique_ptr<HelpViewer> m_help;
     int m_next_id = 1;
     bool m_waiting = false;
     bool m_quit = false;

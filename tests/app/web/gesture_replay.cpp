@@ -16,6 +16,7 @@
 
 #include "app/main_window_layout.hpp"
 #include "app/program.hpp"
+#include "help/web/help_window.hpp"
 #include "invariants.hpp"
 #include "player.hpp"
 #include "screen.hpp"
@@ -234,6 +235,7 @@ void play(const std::uint8_t* data, std::size_t size, int limit, bool may_end) {
     fs::current_path(world.start_folder());
     {
         ScriptedPlatform platform;
+        help::web::connect(platform);
         auto owned = std::make_unique<app::Program>(platform);
         app::Program& program = *owned;
         program.app.start();

@@ -1,6 +1,6 @@
 // The help viewer's windows on the page: the main help window (buttons, the topics, the keyword
 // index and the history beside the topic), popups and secondary windows. The program's help
-// viewer (help_viewer.cpp) says what they show; clicks go back to it by index. Nothing here
+// window (help_window.cpp) says what they show; clicks go back to it by index. Nothing here
 // decides where a jump leads.
 'use strict';
 const SoranikaHelp = (() => {

@@ -1,16 +1,28 @@
 #pragma once
-// The help viewer of the page: the desktop viewer's navigator, drawn as windows of the page
-// (page/help.js). Topics go to the page as HTML (help::topic_html) with their pictures; the
-// page passes clicks on hotspots, buttons and lists back by index. Never modal: nothing waits.
+// The help window of the page: the desktop help window's navigator, drawn as windows of the
+// page (help_window.js). Topics go to the page as HTML (help::topic_html) with their pictures;
+// the page passes clicks on hotspots, buttons and lists back by index. Never modal: nothing
+// waits.
 #include <map>
 #include <string>
 
 #include "help/navigator.hpp"
 
 namespace toolkit::web {
+class WebPlatform;
+}
 
-class HelpViewer final : private help::Navigator::View {
+namespace help::web {
+
+// Answers the platform's help commands with a help window made on first use, the one the
+// page's help gestures reach.
+void connect(toolkit::web::WebPlatform& platform);
+
+class HelpWindow final : private help::Navigator::View {
 public:
+    // The window made by connect(); nullptr before the first help command.
+    static HelpWindow* current();
+
     // Windows Help's two commands.
     void open(const std::string& native_path);
     void quit();
@@ -45,4 +57,4 @@ private:
     help::Topic m_popup;
 };
 
-} // namespace toolkit::web
+} // namespace help::web

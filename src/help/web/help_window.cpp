@@ -1,12 +1,14 @@
-#include "toolkit/web/help_viewer.hpp"
+#include "help/web/help_window.hpp"
 
 #include <emscripten.h>
+#include <memory>
 
 #include "files/paths.hpp"
 #include "help/topic_html.hpp"
 #include "toolkit/web/page_calls.hpp"
+#include "toolkit/web/platform.hpp"
 
-// Thin bridges to the page's help windows (page/help.js).
+// Thin bridges to the page's help windows (help_window.js).
 // clang-format off
 EM_JS(void, js_help_file, (const char* json), { SoranikaHelp.file(JSON.parse(UTF8ToString(json))); });
 EM_JS(void, js_help_show,
@@ -25,7 +27,9 @@ EM_JS(void, js_help_close, (int place, const char* window), { SoranikaHelp.close
 EM_JS(void, js_help_side, (const char* tab), { SoranikaHelp.side(UTF8ToString(tab)); });
 // clang-format on
 
-namespace toolkit::web {
+namespace help::web {
+
+namespace page = toolkit::web::page;
 
 namespace {
 
@@ -42,9 +46,30 @@ std::string json_rgb(const std::optional<std::uint32_t>& rgb) {
     return buffer;
 }
 
+std::unique_ptr<HelpWindow>& the_window() {
+    static std::unique_ptr<HelpWindow> window;
+    return window;
+}
+
 } // namespace
 
-void HelpViewer::open(const std::string& native_path) {
+void connect(toolkit::web::WebPlatform& platform) {
+    platform.help_handler = [](const std::string& file, toolkit::HelpCommand command) {
+        auto& window = the_window();
+        if (command == toolkit::HelpCommand::Quit) {
+            if (window) window->quit();
+            return;
+        }
+        if (!window) window = std::make_unique<HelpWindow>();
+        window->open(file);
+    };
+}
+
+HelpWindow* HelpWindow::current() {
+    return the_window().get();
+}
+
+void HelpWindow::open(const std::string& native_path) {
     m_windows.clear();
     js_help_close(kViewer, "");
     // Help files come from Windows folders, where the case of a name does not matter.
@@ -54,11 +79,11 @@ void HelpViewer::open(const std::string& native_path) {
     send_buttons();
 }
 
-void HelpViewer::quit() {
+void HelpWindow::quit() {
     m_navigator.quit();
 }
 
-void HelpViewer::jump(int place, const std::string& window, int jump) {
+void HelpWindow::jump(int place, const std::string& window, int jump) {
     if (!m_navigator.has_file()) return;
     if (place == kPopup) return m_navigator.follow(m_popup, jump, {help::Place::Kind::Popup, {}});
     if (place == kSecondary) {
@@ -70,7 +95,7 @@ void HelpViewer::jump(int place, const std::string& window, int jump) {
     m_navigator.follow(m_navigator.topic(), jump, {});
 }
 
-void HelpViewer::button(Button which) {
+void HelpWindow::button(Button which) {
     switch (which) {
     case Button::Contents:
         return m_navigator.run_macro("JumpContents()");
@@ -85,11 +110,11 @@ void HelpViewer::button(Button which) {
     }
 }
 
-void HelpViewer::topic(int index) {
+void HelpWindow::topic(int index) {
     m_navigator.show_topic(index);
 }
 
-void HelpViewer::send(int place, const std::string& window, const std::string& style_json,
+void HelpWindow::send(int place, const std::string& window, const std::string& style_json,
                       const help::Topic& topic) {
     const auto& fonts = m_navigator.file().fonts();
     js_help_show(place, window.c_str(), style_json.c_str(),
@@ -102,7 +127,7 @@ void HelpViewer::send(int place, const std::string& window, const std::string& s
     }
 }
 
-void HelpViewer::send_buttons() {
+void HelpWindow::send_buttons() {
     std::string visited = "[";
     for (int index : m_navigator.visited())
         visited += (visited.size() > 1 ? "," : "") + std::string("[") + std::to_string(index) +
@@ -117,7 +142,7 @@ void HelpViewer::send_buttons() {
                       .c_str());
 }
 
-void HelpViewer::show_file() {
+void HelpWindow::show_file() {
     const help::HelpFile& file = m_navigator.file();
     std::string topics = "[";
     for (std::size_t i = 0; i < file.topic_count(); ++i) {
@@ -139,18 +164,18 @@ void HelpViewer::show_file() {
                      .c_str());
 }
 
-void HelpViewer::show_main(int) {
+void HelpWindow::show_main(int) {
     send(kMain, "", "{}", m_navigator.topic());
     send_buttons();
 }
 
-void HelpViewer::show_message(const std::string& text) {
+void HelpWindow::show_message(const std::string& text) {
     js_help_show(kMain, "", "{}", "", "");
     js_help_state(("{\"message\":" + page::json_string(text) + "}").c_str());
     send_buttons();
 }
 
-void HelpViewer::show_in_window(const std::string& name, int topic) {
+void HelpWindow::show_in_window(const std::string& name, int topic) {
     const help::HelpFile& file = m_navigator.file();
     const int index = file.window_index(name);
     const help::WindowStyle style =
@@ -167,34 +192,53 @@ void HelpViewer::show_in_window(const std::string& name, int topic) {
     send(kSecondary, name, json, shown);
 }
 
-void HelpViewer::show_popup(int topic) {
+void HelpWindow::show_popup(int topic) {
     m_popup = m_navigator.file().topic(std::size_t(topic));
     send(kPopup, "", "{}", m_popup);
 }
 
-void HelpViewer::close_popup() {
+void HelpWindow::close_popup() {
     js_help_close(kPopup, "");
 }
 
-void HelpViewer::close_window(const std::string& name) {
+void HelpWindow::close_window(const std::string& name) {
     js_help_close(kSecondary, name.c_str());
 }
 
-void HelpViewer::show_index() {
+void HelpWindow::show_index() {
     js_help_side("index");
 }
 
-void HelpViewer::show_history() {
+void HelpWindow::show_history() {
     js_help_side("history");
 }
 
-void HelpViewer::closed() {
+void HelpWindow::closed() {
     m_windows.clear();
     js_help_close(kViewer, "");
 }
 
-void HelpViewer::show_note(const std::string& text) {
+void HelpWindow::show_note(const std::string& text) {
     js_help_state(("{\"note\":" + page::json_string(text) + "}").c_str());
 }
 
-} // namespace toolkit::web
+} // namespace help::web
+
+// The help window's gestures, from the page.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void soranika_help_jump(int place, const char* window, int jump) {
+    if (auto* w = help::web::HelpWindow::current()) w->jump(place, window, jump);
+}
+
+EMSCRIPTEN_KEEPALIVE void soranika_help_button(int which) {
+    using Button = help::web::HelpWindow::Button;
+    if (which < int(Button::Contents) || which > int(Button::Next)) return;
+    if (auto* w = help::web::HelpWindow::current()) w->button(Button(which));
+}
+
+EMSCRIPTEN_KEEPALIVE void soranika_help_topic(int index) {
+    if (auto* w = help::web::HelpWindow::current()) w->topic(index);
+}
+
+} // extern "C"
