@@ -55,12 +55,12 @@ for (let i = 0; i < runs; i++) {
   const times = await page.evaluate(() => {
     const button = (form, name) => document.querySelector(`[data-form="${form}"] [data-name="${name}"]`);
     const t0 = performance.now();
-    const p = SoranikaDialog.open;
-    SoranikaDialog.open = () => Promise.resolve('/demo/ichinen.txt');
+    const p = soranika.page.openDialog;
+    soranika.page.openDialog = () => Promise.resolve('/demo/ichinen.txt');
     button('Form1', 'Button4').click();
     return new Promise((resolve) => setTimeout(() => {
       const load = performance.now() - t0;
-      SoranikaDialog.open = p;
+      soranika.page.openDialog = p;
       const t1 = performance.now();
       button('Form1', 'Button1').click(); // question 2 shows ringo3.jpg
       button('Form4', 'Button1').click();

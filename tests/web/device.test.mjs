@@ -182,8 +182,8 @@ for (const b of browsers) {
           Object.defineProperty(f, 'webkitRelativePath', { value: path });
           return f;
         };
-        await SoranikaFolders.forgetFolder();
-        await SoranikaFolders.choose(['mascot.bmp', 'maru1.bmp', 'batu1.bmp', 'maru1.wav', 'batu1.wav', 'chime.wav']
+        await soranika.folders.forgetFolder();
+        await soranika.folders.choose(['mascot.bmp', 'maru1.bmp', 'batu1.bmp', 'maru1.wav', 'batu1.wav', 'chime.wav']
           .map((n) => file('mine/' + n, FS.readFile('/demo/' + n))));
       });
       await page.waitForSelector('[data-form="Form1"].shown');
@@ -192,10 +192,10 @@ for (const b of browsers) {
       await pickFromDevice(page, device.write('added.txt', setText('added')));
       await closed(page);
       assert.equal(await textOf(page, 'Form1', 'Edit1'), 'added');
-      const kept = await page.evaluate(async () => (await SoranikaFolders.keptFolder()).files
+      const kept = await page.evaluate(async () => (await soranika.folders.keptFolder()).files
         .filter((f) => f.path.endsWith('.txt')).map((f) => [f.path, String.fromCharCode(...f.bytes)]));
       assert.deepEqual(kept, [['mine/added.txt', setText('added')]]);
-      await page.evaluate(() => SoranikaFolders.forgetFolder());
+      await page.evaluate(() => soranika.folders.forgetFolder());
       assert.deepEqual(page.errors, []);
       await page.close();
     });

@@ -125,7 +125,7 @@ for (const b of browsers) {
       const changed = 'あいうの つぎは どれかな？';
       await fill(page, 'EditForm', 'QuestionEdit', changed);
       assert.match(await textOf(page, 'EditForm', 'FileLabel'), /ichinen\.txt ＊/);
-      assert.equal(await page.evaluate(() => SoranikaEditor.unsaved()), true);
+      assert.equal(await page.evaluate(() => soranika.editor.unsaved()), true);
       await click(page, 'EditForm', 'SaveButton');
       const file = await downloaded(page.downloads);
 
@@ -326,7 +326,7 @@ for (const b of browsers) {
       await page.waitForFunction(() => !document.querySelector('.box'));
       assert.equal(await textOf(page, 'EditForm', 'AnswerEdit'), 'かわった こたえ');
       // Another folder cannot come over the edits either.
-      await page.evaluate(() => SoranikaFolders.choose([new File(['x'], 'x.txt')]));
+      await page.evaluate(() => soranika.folders.choose([new File(['x'], 'x.txt')]));
       assert.match(await status(page), /ほぞんしていない へんこうが あります/);
       assert.equal(await page.$$eval(editorWindow, (e) => e.length), 1);
 
@@ -343,7 +343,7 @@ for (const b of browsers) {
       const file = await downloaded(page.downloads);
       assert.equal(file.name, 'KANJI1.TXT');
       await page.waitForSelector('.ended');
-      assert.equal(await page.evaluate(() => SoranikaEditor.unsaved()), false);
+      assert.equal(await page.evaluate(() => soranika.editor.unsaved()), false);
       assert.deepEqual(page.errors, []);
       await page.done();
     });
@@ -352,8 +352,8 @@ for (const b of browsers) {
       const page = await openEditor();
       const set = 'mine\r\nq1\r\na1\r\nc1\r\nc2\r\nc3\r\n1\r\n\r\n\r\n';
       await page.evaluate(async (text) => {
-        await SoranikaFolders.forgetFolder();
-        await SoranikaFolders.choose([new File([text], 'MINE.TXT')]);
+        await soranika.folders.forgetFolder();
+        await soranika.folders.choose([new File([text], 'MINE.TXT')]);
       }, set);
       await page.waitForSelector(editorWindow);
       await openSet(page, 'MINE.TXT');
@@ -363,10 +363,10 @@ for (const b of browsers) {
       assert.equal(file.bytes.toString('latin1'), set.replace('a1', 'a2'));
       // The kept copy is written after the download is offered: it follows shortly.
       await page.waitForFunction(async (expected) => {
-        const f = (await SoranikaFolders.keptFolder()).files.find((x) => x.path === 'MINE.TXT');
+        const f = (await soranika.folders.keptFolder()).files.find((x) => x.path === 'MINE.TXT');
         return String.fromCharCode(...f.bytes) === expected;
       }, {}, set.replace('a1', 'a2'));
-      await page.evaluate(() => SoranikaFolders.forgetFolder());
+      await page.evaluate(() => soranika.folders.forgetFolder());
       assert.deepEqual(page.errors, []);
       await page.done();
     });

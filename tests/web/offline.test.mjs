@@ -71,7 +71,7 @@ for (const b of browsers) {
           Object.defineProperty(f, 'webkitRelativePath', { value: path });
           return f;
         };
-        await SoranikaFolders.choose([file('mine/mascot.bmp', FS.readFile('/demo/mascot.bmp')),
+        await soranika.folders.choose([file('mine/mascot.bmp', FS.readFile('/demo/mascot.bmp')),
           file('mine/sets/my.txt', new TextEncoder().encode(set))]);
       }, mySet);
       await first.page.close();

@@ -22,7 +22,7 @@ function demoPixel(name, x, y) {
 }
 
 const lines = (text) => text.split('\n');
-const played = (page) => page.evaluate(() => SoranikaPage.played.map((p) => p.name));
+const played = (page) => page.evaluate(() => soranika.sound.played.map((p) => p.name));
 
 // A set in plain ASCII (valid code page 932): question 2's picture does not exist.
 const brokenSet = 'broken\r\nq1\r\na1\r\nc1\r\nc2\r\nc3\r\n1\r\n\r\n\r\n' +
@@ -195,7 +195,7 @@ for (const b of browsers) {
         const files = ['mascot.bmp', 'maru1.bmp', 'batu1.bmp', 'maru1.wav', 'batu1.wav', 'chime.wav']
           .map((n) => file('mine/' + n, FS.readFile('/demo/' + n)));
         files.push(file('mine/sets/my.txt', new TextEncoder().encode(set)));
-        await SoranikaFolders.choose(files);
+        await soranika.folders.choose(files);
       }, 'mine\r\nq\r\na\r\nc1\r\nc2\r\nc3\r\n1\r\n\r\n\r\n');
       await page.waitForSelector('[data-form="Form1"].shown');
       assert.equal(await textOf(page, 'Form1', 'Edit1'), 'ここに　もんだいめいが　でます。');

@@ -5,11 +5,11 @@
 
 #include "editor/edit_form.hpp"
 
-// The page's side is in editor.js (the global SoranikaEditor).
+// The page's side is editor.js (soranika.editor, see src/app/web/bridge.js).
 // clang-format off
-EM_JS(int, js_asked_for_editor, (), { return SoranikaEditor.askedFor() ? 1 : 0; });
-EM_JS(void, js_announce, (int editing), { SoranikaEditor.modeChanged(!!editing); });
-EM_JS(void, js_saved, (const char* path), { SoranikaEditor.saved(UTF8ToString(path)); });
+EM_JS(int, js_asked_for_editor, (), { return soranika.editor.askedFor() ? 1 : 0; });
+EM_JS(void, js_announce, (int editing), { soranika.editor.modeChanged(!!editing); });
+EM_JS(void, js_saved, (const char* path), { soranika.editor.saved(UTF8ToString(path)); });
 // clang-format on
 
 namespace editor::web {

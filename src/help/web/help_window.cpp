@@ -10,21 +10,21 @@
 
 // Thin bridges to the page's help windows (help_window.js).
 // clang-format off
-EM_JS(void, js_help_file, (const char* json), { SoranikaHelp.file(JSON.parse(UTF8ToString(json))); });
+EM_JS(void, js_help_file, (const char* json), { soranika.help.file(JSON.parse(UTF8ToString(json))); });
 EM_JS(void, js_help_show,
       (int place, const char* window, const char* style, const char* fixed, const char* page),
       {
-          SoranikaHelp.show(place, UTF8ToString(window), JSON.parse(UTF8ToString(style)),
+          soranika.help.show(place, UTF8ToString(window), JSON.parse(UTF8ToString(style)),
                             UTF8ToString(fixed), UTF8ToString(page));
       });
 EM_JS(void, js_help_picture, (int place, const char* window, int index, const void* pixels, int w, int h),
       {
-          SoranikaHelp.picture(place, UTF8ToString(window), index,
+          soranika.help.picture(place, UTF8ToString(window), index,
                                HEAPU32.subarray(pixels >> 2, (pixels >> 2) + w * h), w, h);
       });
-EM_JS(void, js_help_state, (const char* json), { SoranikaHelp.state(JSON.parse(UTF8ToString(json))); });
-EM_JS(void, js_help_close, (int place, const char* window), { SoranikaHelp.close(place, UTF8ToString(window)); });
-EM_JS(void, js_help_side, (const char* tab), { SoranikaHelp.side(UTF8ToString(tab)); });
+EM_JS(void, js_help_state, (const char* json), { soranika.help.state(JSON.parse(UTF8ToString(json))); });
+EM_JS(void, js_help_close, (int place, const char* window), { soranika.help.close(place, UTF8ToString(window)); });
+EM_JS(void, js_help_side, (const char* tab), { soranika.help.side(UTF8ToString(tab)); });
 // clang-format on
 
 namespace help::web {

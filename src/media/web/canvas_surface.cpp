@@ -1,6 +1,7 @@
 // The page's drawing surface for the metafile player: a canvas drawn through the Canvas 2D API
-// by the page script paint.js (SoranikaPaint). Text uses the page's fonts: the family the
-// player asks for where the browser has it, else the IPA P Gothic font that the page brings.
+// by the page script paint.js (soranika.paint, see src/app/web/bridge.js). Text uses the page's
+// fonts: the family the player asks for where the browser has it, else the IPA P Gothic font
+// that the page brings.
 // PNG and JPEG streams inside bitmap records are decoded here with libpng and libjpeg-turbo,
 // synchronously, as the player needs their pixels at once.
 #include <emscripten.h>
@@ -13,47 +14,47 @@
 
 // Thin bridges: every body only hands its arguments to the page script.
 // clang-format off
-EM_JS(int, js_paint_create, (int w, int h), { return SoranikaPaint.create(w, h); });
-EM_JS(void, js_paint_destroy, (int id), { SoranikaPaint.destroy(id); });
+EM_JS(int, js_paint_create, (int w, int h), { return soranika.paint.create(w, h); });
+EM_JS(void, js_paint_destroy, (int id), { soranika.paint.destroy(id); });
 EM_JS(void, js_paint_fill,
       (int id, const double* path, int count, int winding, int kind, int r, int g, int b, int a,
        int hatch, const void* image, int w, int h),
-      { SoranikaPaint.fill(id, path, count, winding, kind, r, g, b, a, hatch, image, w, h); });
+      { soranika.paint.fill(id, path, count, winding, kind, r, g, b, a, hatch, image, w, h); });
 EM_JS(void, js_paint_stroke,
       (int id, const double* path, int count, int r, int g, int b, int a, double width, int dash,
        int cap, int join),
-      { SoranikaPaint.stroke(id, path, count, r, g, b, a, width, dash, cap, join); });
+      { soranika.paint.stroke(id, path, count, r, g, b, a, width, dash, cap, join); });
 EM_JS(void, js_paint_clip, (int id, int op, const double* path, int count, int winding),
-      { SoranikaPaint.clip(id, op, path, count, winding); });
-EM_JS(void, js_paint_reset_clip, (int id), { SoranikaPaint.resetClip(id); });
-EM_JS(int, js_paint_save_clip, (int id), { return SoranikaPaint.saveClip(id); });
-EM_JS(void, js_paint_restore_clip, (int id, int handle), { SoranikaPaint.restoreClip(id, handle); });
-EM_JS(void, js_paint_forget_clip, (int handle), { SoranikaPaint.forgetClip(handle); });
+      { soranika.paint.clip(id, op, path, count, winding); });
+EM_JS(void, js_paint_reset_clip, (int id), { soranika.paint.resetClip(id); });
+EM_JS(int, js_paint_save_clip, (int id), { return soranika.paint.saveClip(id); });
+EM_JS(void, js_paint_restore_clip, (int id, int handle), { soranika.paint.restoreClip(id, handle); });
+EM_JS(void, js_paint_forget_clip, (int handle), { soranika.paint.forgetClip(handle); });
 EM_JS(void, js_paint_image,
       (int id, const void* rgba, int w, int h, double sx, double sy, double sw, double sh,
        double m11, double m12, double m21, double m22, double dx, double dy, int smooth, int blend),
       {
-          SoranikaPaint.image(id, rgba, w, h, sx, sy, sw, sh, m11, m12, m21, m22, dx, dy, smooth,
+          soranika.paint.image(id, rgba, w, h, sx, sy, sw, sh, m11, m12, m21, m22, dx, dy, smooth,
                               blend);
       });
 EM_JS(void, js_paint_metrics, (int id, const char* font, double* out),
-      { SoranikaPaint.metrics(id, UTF8ToString(font), out); });
+      { soranika.paint.metrics(id, UTF8ToString(font), out); });
 EM_JS(double, js_paint_advance, (int id, const char* font, const char* text),
-      { return SoranikaPaint.advance(id, UTF8ToString(font), UTF8ToString(text)); });
+      { return soranika.paint.advance(id, UTF8ToString(font), UTF8ToString(text)); });
 EM_JS(void, js_paint_text_begin,
       (int id, const char* font, double m11, double m12, double m21, double m22, double dx,
        double dy, const double* clip, int clip_count, int bg, const char* bg_color, double x,
        double y, double w, double h, const char* color),
       {
-          SoranikaPaint.textBegin(id, UTF8ToString(font), m11, m12, m21, m22, dx, dy, clip,
+          soranika.paint.textBegin(id, UTF8ToString(font), m11, m12, m21, m22, dx, dy, clip,
                                   clip_count, bg, UTF8ToString(bg_color), x, y, w, h,
                                   UTF8ToString(color));
       });
 EM_JS(void, js_paint_text_piece,
       (int id, const char* text, double x, double y, int underline, int strike_out, double size),
-      { SoranikaPaint.textPiece(id, UTF8ToString(text), x, y, underline, strike_out, size); });
-EM_JS(void, js_paint_text_end, (int id), { SoranikaPaint.textEnd(id); });
-EM_JS(void, js_paint_read, (int id, void* out), { SoranikaPaint.read(id, out); });
+      { soranika.paint.textPiece(id, UTF8ToString(text), x, y, underline, strike_out, size); });
+EM_JS(void, js_paint_text_end, (int id), { soranika.paint.textEnd(id); });
+EM_JS(void, js_paint_read, (int id, void* out), { soranika.paint.read(id, out); });
 // clang-format on
 
 namespace media::paint {

@@ -11,8 +11,8 @@
 
 // clang-format off
 EM_JS(void, js_play_sound, (const char* name, const void* bytes, int length, int ms),
-      { SoranikaPage.playSound(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length), ms); });
-EM_JS(void, js_stop_sound, (), { SoranikaPage.stopSound(); });
+      { soranika.sound.playSound(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length), ms); });
+EM_JS(void, js_stop_sound, (), { soranika.sound.stopSound(); });
 // clang-format on
 
 namespace media {

@@ -51,7 +51,7 @@ void FormPeer::update(Property property) {
         if (WebPlatform* platform = WebPlatform::current()) platform->restack(&m_form.app());
         break;
     case Property::Caption:
-        page::set_text(-m_id, "caption", text::to_utf8(m_form.caption()));
+        page::set_text(page::form_caption_id(m_id), "caption", text::to_utf8(m_form.caption()));
         break;
     default:
         break;

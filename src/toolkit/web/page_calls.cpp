@@ -1,6 +1,5 @@
 #include "toolkit/web/page_calls.hpp"
 
-#include <cstdio>
 #include <emscripten.h>
 #include <vector>
 
@@ -11,39 +10,39 @@ EM_JS(void, js_create_form,
       (int id, const char* name, const char* caption, int l, int t, int w, int h, const char* color,
        const char* font),
       {
-          SoranikaPage.createForm(id, UTF8ToString(name), UTF8ToString(caption), l, t, w, h,
+          soranika.page.createForm(id, UTF8ToString(name), UTF8ToString(caption), l, t, w, h,
                                   UTF8ToString(color), UTF8ToString(font));
       });
-EM_JS(void, js_show_form, (int id, int visible), { SoranikaPage.showForm(id, !!visible); });
+EM_JS(void, js_show_form, (int id, int visible), { soranika.page.showForm(id, !!visible); });
 EM_JS(void, js_stack_forms, (const char* ids, int active),
-      { SoranikaPage.stackForms(UTF8ToString(ids), active); });
+      { soranika.page.stackForms(UTF8ToString(ids), active); });
 EM_JS(void, js_create_control,
       (int id, int form, int parent, const char* kind, const char* name, int l, int t, int w,
        int h),
       {
-          SoranikaPage.createControl(id, form, parent, UTF8ToString(kind), UTF8ToString(name), l, t,
+          soranika.page.createControl(id, form, parent, UTF8ToString(kind), UTF8ToString(name), l, t,
                                      w, h);
       });
 EM_JS(void, js_set_text, (int id, const char* property, const char* value),
-      { SoranikaPage.setText(id, UTF8ToString(property), UTF8ToString(value)); });
+      { soranika.page.setText(id, UTF8ToString(property), UTF8ToString(value)); });
 EM_JS(void, js_set_flag, (int id, const char* property, int value),
-      { SoranikaPage.setFlag(id, UTF8ToString(property), !!value); });
+      { soranika.page.setFlag(id, UTF8ToString(property), !!value); });
 EM_JS(void, js_set_number, (int id, const char* property, int value),
-      { SoranikaPage.setNumber(id, UTF8ToString(property), value); });
+      { soranika.page.setNumber(id, UTF8ToString(property), value); });
 EM_JS(void, js_set_picture, (int id, const void* pixels, int w, int h),
-      { SoranikaPage.setPicture(id, HEAPU32.subarray(pixels >> 2, (pixels >> 2) + w * h), w, h); });
-EM_JS(void, js_start_timer, (int id, int interval), { SoranikaPage.startTimer(id, interval); });
-EM_JS(void, js_stop_timer, (int id), { SoranikaPage.stopTimer(id); });
+      { soranika.page.setPicture(id, HEAPU32.subarray(pixels >> 2, (pixels >> 2) + w * h), w, h); });
+EM_JS(void, js_start_timer, (int id, int interval), { soranika.page.startTimer(id, interval); });
+EM_JS(void, js_stop_timer, (int id), { soranika.page.stopTimer(id); });
 EM_JS(void, js_error_box_no_wait, (const char* caption, const char* text),
-      { SoranikaPage.errorBox(UTF8ToString(caption), UTF8ToString(text)); });
-EM_JS(void, js_beep, (), { SoranikaPage.beep(); });
-EM_JS(void, js_program_ended, (), { SoranikaPage.programEnded(); });
-EM_JS(void, js_clear, (), { SoranikaPage.clear(); });
+      { soranika.page.errorBox(UTF8ToString(caption), UTF8ToString(text)); });
+EM_JS(void, js_beep, (), { soranika.page.beep(); });
+EM_JS(void, js_program_ended, (), { soranika.page.programEnded(); });
+EM_JS(void, js_clear, (), { soranika.page.clear(); });
 EM_ASYNC_JS(void, js_error_box_wait, (const char* caption, const char* text),
-            { await SoranikaPage.errorBox(UTF8ToString(caption), UTF8ToString(text)); });
+            { await soranika.page.errorBox(UTF8ToString(caption), UTF8ToString(text)); });
 EM_ASYNC_JS(int, js_ask_wait, (const char* caption, const char* text, const char* buttons),
             {
-                return await SoranikaPage.ask(UTF8ToString(caption), UTF8ToString(text),
+                return await soranika.page.ask(UTF8ToString(caption), UTF8ToString(text),
                                               JSON.parse(UTF8ToString(buttons)));
             });
 // Writes the chosen path into `out` (room bytes); returns its length, or -1 when cancelled.
@@ -51,7 +50,7 @@ EM_ASYNC_JS(int, js_open_dialog_wait,
             (const char* folder, const char* filters, int index, int must_exist,
              const char* labels, char* out, int room),
             {
-                const chosen = await SoranikaPage.openDialog(
+                const chosen = await soranika.page.openDialog(
                     UTF8ToString(folder), JSON.parse(UTF8ToString(filters)), index, !!must_exist,
                     JSON.parse(UTF8ToString(labels)));
                 if (chosen === null) return -1;
@@ -62,23 +61,6 @@ EM_ASYNC_JS(int, js_open_dialog_wait,
 // clang-format on
 
 namespace toolkit::web::page {
-
-std::string json_string(const std::string& s) {
-    std::string out = "\"";
-    for (const char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            out += buffer;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
 
 void create_form(int id, const std::string& name, const std::string& caption, Box outer,
                  const std::string& css_color, const std::string& css_font) {

@@ -1,7 +1,8 @@
 #pragma once
-// The calls from C++ into the page (page/page.js, the global SoranikaPage): each builds or
-// changes the HTML elements of one form, control or box. Texts are UTF-8. The page keeps no
-// state the program reads; what the user does comes back through exports.cpp.
+// The calls from C++ into the page (page/page.js, reached as soranika.page: see
+// src/app/web/bridge.js): each builds or changes the HTML elements of one form, control or box.
+// Texts are UTF-8. The page keeps no state the program reads; what the user does comes back
+// through exports.cpp.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,11 @@ void stack_forms(const std::string& ids_back_to_front, int active);
 void create_control(int id, int form, int parent, const std::string& kind, const std::string& name,
                     Box box);
 void set_text(int id, const std::string& property, const std::string& value);
+// set_text's id for a form's own caption (page.js's captionOf): the form's id negated, as
+// controls' ids are positive.
+constexpr int form_caption_id(int form_id) {
+    return -form_id;
+}
 void set_flag(int id, const std::string& property, bool value);
 void set_number(int id, const std::string& property, int value);
 // 0xAARRGGBB pixels, stored_width x stored_height of them.

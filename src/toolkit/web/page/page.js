@@ -1,510 +1,379 @@
 // The page side of the toolkit's page backend: it makes and changes the HTML elements the C++
 // peers ask for and passes the user's presses, clicks, keys and the timers' ticks back through
 // the program's exports. It keeps no value the program reads back.
-'use strict';
-const SoranikaPage = (() => {
-  const forms = new Map(), controls = new Map(), timers = new Map();
-  const desktop = () => document.getElementById('desktop');
-  const played = []; // names of the sounds started, for whoever wants to know (tests)
-  let audio = null, playing = null, startFolder = '/demo', modalCount = 0;
+import { ask, boxOpen, errorBox } from './box.js';
+import { open as openDialog } from './dialog.js';
+import { call, desktop, el, scale, withString } from './elements.js';
+import * as fitting from './fit.js';
 
-  const call = (name, ...args) => Module['_' + name](...args);
-  const el = (tag, cls, parent) => {
-    const e = document.createElement(tag);
-    if (cls) e.className = cls;
-    if (parent) parent.appendChild(e);
-    return e;
-  };
+// The boxes are the page backend's too.
+export { ask, boxOpen, errorBox, openDialog };
 
-  // The desktop is scaled as a whole so that the main window (the first made since the start)
-  // fills the screen, keeping every position; each window is shown at the place it wants (its
-  // designed place, or where it was dragged) or, where that lies off the screen, moved onto it
-  // the least it must (fit.js). Recomputed whenever the screen changes size or turns.
-  const placed = new Map(); // window element → the place it wants, in desktop pixels
-  let view = { w: 640, h: 480 };
-  function showAt(win, box) {
-    const at = SoranikaFit.place(box, view);
-    win.style.left = at.l + 'px';
-    win.style.top = at.t + 'px';
-    if (box.shrinks) Object.assign(win.style, { width: at.w + 'px', height: at.h + 'px' });
+const forms = new Map(), controls = new Map(), timers = new Map();
+
+// The desktop is scaled as a whole so that the main window (the first made since the start)
+// fills the screen, keeping every position; each window is shown at the place it wants (its
+// designed place, or where it was dragged) or, where that lies off the screen, moved onto it
+// the least it must (fit.js). Recomputed whenever the screen changes size or turns.
+const placed = new Map(); // window element → the place it wants, in desktop pixels
+let view = { w: 640, h: 480 };
+function showAt(win, box) {
+  const at = fitting.place(box, view);
+  win.style.left = at.l + 'px';
+  win.style.top = at.t + 'px';
+  if (box.shrinks) Object.assign(win.style, { width: at.w + 'px', height: at.h + 'px' });
+}
+export function fit() {
+  const screen = document.getElementById('screen');
+  const size = { w: screen.clientWidth, h: screen.clientHeight };
+  const main = forms.values().next().value;
+  const s = main ? fitting.scale(main.designed, size) : 1;
+  view = { w: size.w / s, h: size.h / s };
+  const d = desktop();
+  d.style.width = view.w + 'px';
+  d.style.height = view.h + 'px';
+  d.style.transform = `scale(${s})`;
+  d.dataset.scale = s;
+  for (const [win, box] of placed) {
+    if (win.isConnected) showAt(win, box);
+    else placed.delete(win);
   }
-  function fit() {
-    const screen = document.getElementById('screen');
-    const size = { w: screen.clientWidth, h: screen.clientHeight };
-    const main = forms.values().next().value;
-    const s = main ? SoranikaFit.scale(main.designed, size) : 1;
-    view = { w: size.w / s, h: size.h / s };
-    const d = desktop();
-    d.style.width = view.w + 'px';
-    d.style.height = view.h + 'px';
-    d.style.transform = `scale(${s})`;
-    d.dataset.scale = s;
-    for (const [win, box] of placed) {
-      if (win.isConnected) showAt(win, box);
-      else placed.delete(win);
-    }
-  }
-  const scale = () => Number(desktop().dataset.scale || 1);
+}
 
-  // A window follows a finger or the mouse on its title bar, and stays on the screen.
-  function dragByTitle(title, win, box) {
-    placed.set(win, box);
-    showAt(win, box);
-    title.addEventListener('pointerdown', (e) => {
-      if (e.target.tagName === 'BUTTON') return;
-      const x0 = e.clientX, y0 = e.clientY;
-      const l0 = parseFloat(win.style.left), t0 = parseFloat(win.style.top);
-      title.setPointerCapture(e.pointerId);
-      const move = (m) => {
-        box.l = l0 + (m.clientX - x0) / scale();
-        box.t = t0 + (m.clientY - y0) / scale();
-        showAt(win, box);
-      };
-      const up = () => {
-        title.removeEventListener('pointermove', move);
-        title.removeEventListener('pointerup', up);
-        const at = SoranikaFit.place(box, view); // it stays where it was let go
-        box.l = at.l;
-        box.t = at.t;
-      };
-      title.addEventListener('pointermove', move);
-      title.addEventListener('pointerup', up);
+// A window follows a finger or the mouse on its title bar, and stays on the screen.
+export function dragByTitle(title, win, box) {
+  placed.set(win, box);
+  showAt(win, box);
+  title.addEventListener('pointerdown', (e) => {
+    if (e.target.tagName === 'BUTTON') return;
+    const x0 = e.clientX, y0 = e.clientY;
+    const l0 = parseFloat(win.style.left), t0 = parseFloat(win.style.top);
+    title.setPointerCapture(e.pointerId);
+    const move = (m) => {
+      box.l = l0 + (m.clientX - x0) / scale();
+      box.t = t0 + (m.clientY - y0) / scale();
+      showAt(win, box);
+    };
+    const up = () => {
+      title.removeEventListener('pointermove', move);
+      title.removeEventListener('pointerup', up);
+      const at = fitting.place(box, view); // it stays where it was let go
+      box.l = at.l;
+      box.t = at.t;
+    };
+    title.addEventListener('pointermove', move);
+    title.addEventListener('pointerup', up);
+  });
+}
+
+export function createForm(id, name, caption, l, t, w, h, color, font) {
+  const win = el('div', 'window', desktop());
+  win.dataset.form = name;
+  win.setAttribute('role', 'dialog');
+  win.setAttribute('aria-label', caption);
+  Object.assign(win.style, { left: l + 'px', top: t + 'px', width: w + 'px', height: h + 'px' });
+  const title = el('div', 'title', win);
+  const text = el('span', '', title);
+  text.textContent = caption;
+  const close = el('button', '', title);
+  close.textContent = '×';
+  close.setAttribute('aria-label', 'とじる');
+  close.addEventListener('click', () => call('soranika_close', id));
+  const client = el('div', 'client', win);
+  Object.assign(client.style, { width: (w - 8) + 'px', height: (h - 27) + 'px', background: color, font });
+  client.style.setProperty('--face', color); // what a group box's caption is drawn on
+  // A press anywhere into a window activates it before the press does anything else.
+  win.addEventListener('pointerdown', () => call('soranika_pressed', id), true);
+  const box = { l, t, w, h };
+  forms.set(id, { win, client, text, box, name, designed: { l, t, w, h } });
+  fit();
+  dragByTitle(title, win, box);
+}
+
+export function showForm(id, visible) {
+  const f = forms.get(id);
+  f.win.classList.toggle('shown', visible);
+  if (visible && forms.keys().next().value === id && !performance.getEntriesByName('soranika-main-window').length)
+    requestAnimationFrame(() => {
+      performance.mark('soranika-main-window');
+      dispatchEvent(new Event('soranika-main-window'));
     });
-  }
+}
 
-  function createForm(id, name, caption, l, t, w, h, color, font) {
-    const win = el('div', 'window', desktop());
-    win.dataset.form = name;
-    win.setAttribute('role', 'dialog');
-    win.setAttribute('aria-label', caption);
-    Object.assign(win.style, { left: l + 'px', top: t + 'px', width: w + 'px', height: h + 'px' });
-    const title = el('div', 'title', win);
-    const text = el('span', '', title);
-    text.textContent = caption;
-    const close = el('button', '', title);
-    close.textContent = '×';
-    close.setAttribute('aria-label', 'とじる');
-    close.addEventListener('click', () => call('soranika_close', id));
-    const client = el('div', 'client', win);
-    Object.assign(client.style, { width: (w - 8) + 'px', height: (h - 27) + 'px', background: color, font });
-    client.style.setProperty('--face', color); // what a group box's caption is drawn on
-    // A press anywhere into a window activates it before the press does anything else.
-    win.addEventListener('pointerdown', () => call('soranika_pressed', id), true);
-    const box = { l, t, w, h };
-    forms.set(id, { win, client, text, box, name, designed: { l, t, w, h } });
-    fit();
-    dragByTitle(title, win, box);
-  }
+export function stackForms(ids, active) {
+  ids.split(',').filter(Boolean).forEach((id, i) => { forms.get(Number(id)).win.style.zIndex = 10 + i; });
+  for (const [id, f] of forms) f.win.classList.toggle('active', id === active);
+  // One window of the page looks active: the program's takes it from the help viewer's.
+  if (active) for (const w of document.querySelectorAll('#desktop .window.help')) w.classList.remove('active');
+}
 
-  function showForm(id, visible) {
-    const f = forms.get(id);
-    f.win.classList.toggle('shown', visible);
-    if (visible && forms.keys().next().value === id && !performance.getEntriesByName('soranika-main-window').length)
-      requestAnimationFrame(() => {
-        performance.mark('soranika-main-window');
-        dispatchEvent(new Event('soranika-main-window'));
-      });
-  }
+// A key chord goes to the program's active window, whose shortcuts may press a button (the
+// program decides); one it takes does nothing else, so F5 and Ctrl+S no longer reload or save
+// the page. Keys are the virtual-key codes: letters as capitals, digits, F1 on from 0x70.
+// Command counts as Ctrl. A text box keeps its own undo and redo, as on the desktop.
+export function keyChord(e) {
+  if (boxOpen()) return;
+  const active = [...forms].find(([, f]) => f.win.classList.contains('active'));
+  if (!active) return;
+  const fkey = /^F([1-9]|1[0-2])$/.exec(e.key);
+  const key = fkey ? 0x6F + Number(fkey[1]) : /^[a-z0-9]$/i.test(e.key) ? e.key.toUpperCase().charCodeAt(0) : 0;
+  if (!key) return;
+  const ctrl = e.ctrlKey || e.metaKey, letter = String.fromCharCode(key);
+  const typing = e.target.matches && e.target.matches('input:not([readonly]), textarea:not([readonly])');
+  if (typing && ctrl && !e.altKey && (letter === 'Z' || (letter === 'Y' && !e.shiftKey))) return;
+  if (call('soranika_key', active[0], key, (ctrl ? 1 : 0) | (e.shiftKey ? 2 : 0) | (e.altKey ? 4 : 0)))
+    e.preventDefault();
+}
 
-  function stackForms(ids, active) {
-    ids.split(',').filter(Boolean).forEach((id, i) => { forms.get(Number(id)).win.style.zIndex = 10 + i; });
-    for (const [id, f] of forms) f.win.classList.toggle('active', id === active);
-    // One window of the page looks active: the program's takes it from the help viewer's.
-    if (active) for (const w of document.querySelectorAll('#desktop .window.help')) w.classList.remove('active');
-  }
-
-  // A key chord goes to the program's active window, whose shortcuts may press a button (the
-  // program decides); one it takes does nothing else, so F5 and Ctrl+S no longer reload or save
-  // the page. Keys are the virtual-key codes: letters as capitals, digits, F1 on from 0x70.
-  // Command counts as Ctrl. A text box keeps its own undo and redo, as on the desktop.
-  function keyChord(e) {
-    if (modalCount > 0) return;
-    const active = [...forms].find(([, f]) => f.win.classList.contains('active'));
-    if (!active) return;
-    const fkey = /^F([1-9]|1[0-2])$/.exec(e.key);
-    const key = fkey ? 0x6F + Number(fkey[1]) : /^[a-z0-9]$/i.test(e.key) ? e.key.toUpperCase().charCodeAt(0) : 0;
-    if (!key) return;
-    const ctrl = e.ctrlKey || e.metaKey, letter = String.fromCharCode(key);
-    const typing = e.target.matches && e.target.matches('input:not([readonly]), textarea:not([readonly])');
-    if (typing && ctrl && !e.altKey && (letter === 'Z' || (letter === 'Y' && !e.shiftKey))) return;
-    if (call('soranika_key', active[0], key, (ctrl ? 1 : 0) | (e.shiftKey ? 2 : 0) | (e.altKey ? 4 : 0)))
-      e.preventDefault();
-  }
-
-  const builders = {
-    label: (c) => el('div', 'label'),
-    button: (c) => {
-      const b = el('button');
-      b.addEventListener('click', () => call('soranika_click', c.id));
-      return b;
-    },
-    bitbutton: (c) => {
-      const b = builders.button(c);
-      b.classList.add('bitbutton');
-      c.canvas = el('canvas', '', b);
-      c.captionEl = el('span', '', b);
-      return b;
-    },
-    checkbox: (c) => {
-      const d = el('div', 'checkbox');
-      d.setAttribute('role', 'checkbox');
-      d.tabIndex = 0;
-      c.boxEl = el('span', 'tick', d);
-      c.captionEl = el('span', '', d);
-      d.addEventListener('click', () => call('soranika_click', c.id));
-      d.addEventListener('keydown', (e) => { if (e.key === ' ') { e.preventDefault(); call('soranika_click', c.id); } });
-      return d;
-    },
-    edit: (c) => {
-      const i = el('input', 'edit');
-      i.type = 'text';
-      i.addEventListener('input', () => withString(i.value, (p) => call('soranika_type', c.id, p)));
-      return i;
-    },
-    memo: (c) => {
-      const t = el('textarea', 'memo');
-      t.addEventListener('click', () => call('soranika_click', c.id));
-      return t;
-    },
-    panel: (c) => { const p = el('div', 'panel'); c.captionEl = el('span', '', p); return p; },
-    picture: (c) => { const cv = el('canvas', 'picture'); cv.setAttribute('role', 'img'); c.canvas = cv; return cv; },
-    listbox: () => { const l = el('div', 'listbox'); l.setAttribute('role', 'listbox'); return l; },
-    radiogroup: (c) => {
-      const f = el('fieldset', 'radiogroup');
-      f.setAttribute('role', 'radiogroup');
-      c.captionEl = el('legend', '', f);
-      return f;
-    },
-    spinedit: (c) => {
-      const d = el('div', 'spinedit');
-      const input = el('input', '', d);
-      input.style.right = '16px';
-      const arrows = el('div', 'arrows', d);
-      for (const [label, delta] of [['▲', 1], ['▼', -1]]) {
-        const b = el('button', '', arrows);
-        b.textContent = label;
-        b.tabIndex = -1;
-        b.setAttribute('aria-label', delta > 0 ? 'ふやす' : 'へらす');
-        b.addEventListener('click', () => call('soranika_spin_step', c.id, delta));
+const builders = {
+  label: () => el('div', 'label'),
+  button: (c) => {
+    const b = el('button');
+    b.addEventListener('click', () => call('soranika_click', c.id));
+    return b;
+  },
+  bitbutton: (c) => {
+    const b = builders.button(c);
+    b.classList.add('bitbutton');
+    c.canvas = el('canvas', '', b);
+    c.captionEl = el('span', '', b);
+    return b;
+  },
+  checkbox: (c) => {
+    const d = el('div', 'checkbox');
+    d.setAttribute('role', 'checkbox');
+    d.tabIndex = 0;
+    c.boxEl = el('span', 'tick', d);
+    c.captionEl = el('span', '', d);
+    d.addEventListener('click', () => call('soranika_click', c.id));
+    d.addEventListener('keydown', (e) => { if (e.key === ' ') { e.preventDefault(); call('soranika_click', c.id); } });
+    return d;
+  },
+  edit: (c) => {
+    const i = el('input', 'edit');
+    i.type = 'text';
+    i.addEventListener('input', () => withString(i.value, (p) => call('soranika_type', c.id, p)));
+    return i;
+  },
+  memo: (c) => {
+    const t = el('textarea', 'memo');
+    t.addEventListener('click', () => call('soranika_click', c.id));
+    return t;
+  },
+  panel: (c) => { const p = el('div', 'panel'); c.captionEl = el('span', '', p); return p; },
+  picture: (c) => { const cv = el('canvas', 'picture'); cv.setAttribute('role', 'img'); c.canvas = cv; return cv; },
+  listbox: () => { const l = el('div', 'listbox'); l.setAttribute('role', 'listbox'); return l; },
+  radiogroup: (c) => {
+    const f = el('fieldset', 'radiogroup');
+    f.setAttribute('role', 'radiogroup');
+    c.captionEl = el('legend', '', f);
+    return f;
+  },
+  spinedit: (c) => {
+    const d = el('div', 'spinedit');
+    const input = el('input', '', d);
+    input.style.right = '16px';
+    const arrows = el('div', 'arrows', d);
+    for (const [label, delta] of [['▲', 1], ['▼', -1]]) {
+      const b = el('button', '', arrows);
+      b.textContent = label;
+      b.tabIndex = -1;
+      b.setAttribute('aria-label', delta > 0 ? 'ふやす' : 'へらす');
+      b.addEventListener('click', () => call('soranika_spin_step', c.id, delta));
+    }
+    input.addEventListener('keydown', (e) => {
+      if (e.key === 'ArrowUp' || e.key === 'ArrowDown') {
+        e.preventDefault();
+        call('soranika_spin_step', c.id, e.key === 'ArrowUp' ? 1 : -1);
+      } else if (e.key.length === 1  // AltGr, which Windows reports as Ctrl+Alt, types characters
+        && !call('soranika_spin_key', c.id, e.key.codePointAt(0), (e.ctrlKey && !e.altKey) || e.metaKey)) {
+        e.preventDefault();
       }
-      input.addEventListener('keydown', (e) => {
-        if (e.key === 'ArrowUp' || e.key === 'ArrowDown') {
-          e.preventDefault();
-          call('soranika_spin_step', c.id, e.key === 'ArrowUp' ? 1 : -1);
-        } else if (e.key.length === 1  // AltGr, which Windows reports as Ctrl+Alt, types characters
-          && !call('soranika_spin_key', c.id, e.key.codePointAt(0), (e.ctrlKey && !e.altKey) || e.metaKey)) {
-          e.preventDefault();
-        }
-      });
-      input.addEventListener('input', () => withString(input.value, (p) => call('soranika_type', c.id, p)));
-      input.addEventListener('blur', (e) => {
-        const to = e.relatedTarget && e.relatedTarget.closest('.window');
-        if (to && to === d.closest('.window')) call('soranika_spin_leave', c.id);
-      });
-      c.input = input;
-      return d;
-    },
-    hidden: () => el('div'),
-  };
-
-  function withString(s, f) {
-    const size = lengthBytesUTF8(s) + 1, p = Module._malloc(size);
-    stringToUTF8(s, p, size);
-    try { f(p); } finally { Module._free(p); }
-  }
-
-  function createControl(id, form, parent, kind, name, l, t, w, h) {
-    const c = { id, kind, name };
-    const e = builders[kind](c);
-    e.classList.add('control', kind);
-    if (kind === 'hidden') e.classList.add('hidden');
-    e.dataset.name = name;
-    Object.assign(e.style, { left: l + 'px', top: t + 'px', width: w + 'px', height: h + 'px' });
-    if (c.canvas && kind === 'picture') { c.canvas.width = w; c.canvas.height = h; }
-    c.el = e;
-    (parent ? controls.get(parent).el : forms.get(form).client).appendChild(e);
-    e.addEventListener('pointerenter', (ev) => hint(c, ev));
-    controls.set(id, c);
-  }
-
-  // One column below the caption, the rows sharing the height evenly, at the places the
-  // desktop's radio group gives them (from the group's outer corner).
-  function placeRadios(c) {
-    const items = c.el.querySelectorAll('.radio'), count = items.length;
-    if (!count) return;
-    const font = parseFloat(c.el.style.fontSize) || 12, w = parseFloat(c.el.style.width), h = parseFloat(c.el.style.height);
-    const free = h - font - 5, row = Math.max(1, Math.floor(free / count));
-    const top = font + 1 + Math.floor((free % count) / 2);
-    items.forEach((r, i) => {
-      Object.assign(r.style, { left: '8px', top: (top + i * row) + 'px', width: (w - 10) + 'px', height: row + 'px' });
     });
-  }
+    input.addEventListener('input', () => withString(input.value, (p) => call('soranika_type', c.id, p)));
+    input.addEventListener('blur', (e) => {
+      const to = e.relatedTarget && e.relatedTarget.closest('.window');
+      if (to && to === d.closest('.window')) call('soranika_spin_leave', c.id);
+    });
+    c.input = input;
+    return d;
+  },
+  hidden: () => el('div'),
+};
 
-  function setText(id, property, value) {
-    if (id < 0) { const f = forms.get(-id); f.text.textContent = value; f.win.setAttribute('aria-label', value); return; }
-    const c = controls.get(id), e = c.el;
-    if (property === 'font') { e.style.font = value; if (c.kind === 'radiogroup') placeRadios(c); return; }
-    if (property === 'color') { e.style.color = value; return; }
-    if (property === 'caption') {
-      (c.captionEl || e).textContent = value;
-      if (c.kind === 'picture' || c.kind === 'memo') e.setAttribute('aria-label', value);
-      return;
-    }
-    if (property === 'text') {
-      const box = c.kind === 'spinedit' ? c.input : e;
-      if (box.value !== value) box.value = value; // the user's own typing keeps its cursor
-      return;
-    }
-    if (property === 'items') {
-      c.items = value === '' ? [] : value.split('\n');
-      if (c.kind === 'listbox') {
-        e.textContent = '';
-        c.items.forEach((item, i) => {
-          const r = el('div', '', e);
-          r.setAttribute('role', 'option');
-          r.textContent = item;
-          r.addEventListener('click', () => call('soranika_select', id, i));
-        });
-      } else {
-        for (const r of e.querySelectorAll('.radio')) r.remove();
-        c.items.forEach((item, i) => {
-          const r = el('label', 'radio', e);
-          const input = el('input', '', r);
-          input.type = 'radio';
-          input.name = 'group' + id;
-          r.appendChild(document.createTextNode(item));
-          // Not cancelled: a cancelled click puts the browser's dot back where it was after
-          // the program has moved it. The program sets every dot as it sees fit meanwhile.
-          input.addEventListener('click', () => call('soranika_select', id, i));
-        });
-        placeRadios(c);
-        setNumber(id, 'itemIndex', c.itemIndex ?? -1);
-      }
-    }
-  }
+export function createControl(id, form, parent, kind, name, l, t, w, h) {
+  const c = { id, kind, name };
+  const e = builders[kind](c);
+  e.classList.add('control', kind);
+  if (kind === 'hidden') e.classList.add('hidden');
+  e.dataset.name = name;
+  Object.assign(e.style, { left: l + 'px', top: t + 'px', width: w + 'px', height: h + 'px' });
+  if (c.canvas && kind === 'picture') { c.canvas.width = w; c.canvas.height = h; }
+  c.el = e;
+  (parent ? controls.get(parent).el : forms.get(form).client).appendChild(e);
+  e.addEventListener('pointerenter', (ev) => hint(c, ev));
+  controls.set(id, c);
+}
 
-  function setFlag(id, property, value) {
-    const c = controls.get(id), e = c.el;
-    if (property === 'visible') e.classList.toggle('hidden', !value || c.kind === 'hidden');
-    else if (property === 'enabled') { e.toggleAttribute('disabled', !value); e.setAttribute('aria-disabled', String(!value)); }
-    else if (property === 'hand') e.classList.toggle('hand', value);
-    else if (property === 'readOnly') { if ('readOnly' in e) e.readOnly = value; }
-    else if (property === 'verticalScroll') e.classList.toggle('vscroll', value);
-    else if (property === 'checked') {
-      e.setAttribute('aria-checked', String(value));
-      c.boxEl.textContent = value ? '✓' : '';
-    }
-  }
+// One column below the caption, the rows sharing the height evenly, at the places the
+// desktop's radio group gives them (from the group's outer corner).
+function placeRadios(c) {
+  const items = c.el.querySelectorAll('.radio'), count = items.length;
+  if (!count) return;
+  const font = parseFloat(c.el.style.fontSize) || 12, w = parseFloat(c.el.style.width), h = parseFloat(c.el.style.height);
+  const free = h - font - 5, row = Math.max(1, Math.floor(free / count));
+  const top = font + 1 + Math.floor((free % count) / 2);
+  items.forEach((r, i) => {
+    Object.assign(r.style, { left: '8px', top: (top + i * row) + 'px', width: (w - 10) + 'px', height: row + 'px' });
+  });
+}
 
-  function setNumber(id, property, value) {
-    const c = controls.get(id);
-    if (property === 'tab') {
-      const focusable = c.kind === 'spinedit' ? c.input : c.el;
-      if (value < 0 && c.kind !== 'checkbox') focusable.tabIndex = -1;
-    } else if (property === 'itemIndex') {
-      c.itemIndex = value;
-      c.el.querySelectorAll('.radio input').forEach((r, i) => { r.checked = i === value; });
-      c.el.querySelectorAll('[role=option]').forEach((r, i) => {
-        r.classList.toggle('selected', i === value);
-        r.setAttribute('aria-selected', String(i === value));
+export function setText(id, property, value) {
+  if (id < 0) { const f = forms.get(-id); f.text.textContent = value; f.win.setAttribute('aria-label', value); return; }
+  const c = controls.get(id), e = c.el;
+  if (property === 'font') { e.style.font = value; if (c.kind === 'radiogroup') placeRadios(c); return; }
+  if (property === 'color') { e.style.color = value; return; }
+  if (property === 'caption') {
+    (c.captionEl || e).textContent = value;
+    if (c.kind === 'picture' || c.kind === 'memo') e.setAttribute('aria-label', value);
+    return;
+  }
+  if (property === 'text') {
+    const box = c.kind === 'spinedit' ? c.input : e;
+    if (box.value !== value) box.value = value; // the user's own typing keeps its cursor
+    return;
+  }
+  if (property === 'items') {
+    c.items = value === '' ? [] : value.split('\n');
+    if (c.kind === 'listbox') {
+      e.textContent = '';
+      c.items.forEach((item, i) => {
+        const r = el('div', '', e);
+        r.setAttribute('role', 'option');
+        r.textContent = item;
+        r.addEventListener('click', () => call('soranika_select', id, i));
       });
-    }
-  }
-
-  function setPicture(id, pixels, w, h) {
-    const c = controls.get(id), cv = c.canvas;
-    if (c.kind === 'bitbutton') { cv.width = w; cv.height = h; }
-    paint(cv, pixels, w, h);
-  }
-
-  // 0xAARRGGBB pixels into a canvas, from its top-left corner, on a cleared canvas.
-  function paint(cv, pixels, w, h) {
-    const g = cv.getContext('2d');
-    g.clearRect(0, 0, cv.width, cv.height);
-    if (!w || !h) return;
-    const image = g.createImageData(w, h), out = image.data;
-    for (let i = 0; i < w * h; i++) {
-      const p = pixels[i];
-      out[4 * i] = (p >>> 16) & 255; out[4 * i + 1] = (p >>> 8) & 255;
-      out[4 * i + 2] = p & 255; out[4 * i + 3] = p >>> 24;
-    }
-    g.putImageData(image, 0, 0);
-  }
-
-  let hintEl = null, hintTimer = 0;
-  function hint(c, ev) {
-    clearTimeout(hintTimer);
-    const leave = () => { clearTimeout(hintTimer); if (hintEl) hintEl.remove(); hintEl = null; };
-    c.el.addEventListener('pointerleave', leave, { once: true });
-    const answer = UTF8ToString(call('soranika_hint', c.id));
-    if (!answer) return;
-    const [color, pause] = answer.split(' ', 2);
-    const text = answer.slice(color.length + pause.length + 2);
-    hintTimer = setTimeout(() => {
-      leave();
-      hintEl = el('div', 'hint', document.body);
-      hintEl.setAttribute('role', 'tooltip');
-      hintEl.style.background = color;
-      hintEl.textContent = text;
-      hintEl.style.left = ev.pageX + 'px';
-      hintEl.style.top = (ev.pageY + 20) + 'px';
-    }, Number(pause));
-  }
-
-  // Ticks every interval counted from the start on the monotonic clock, so no drift builds up.
-  function startTimer(id, interval) {
-    stopTimer(id);
-    const t = { start: performance.now(), n: 1, handle: 0 };
-    const next = () => {
-      t.handle = setTimeout(() => {
-        t.n = Math.max(t.n + 1, Math.floor((performance.now() - t.start) / interval) + 1);
-        next();
-        call('soranika_tick', id);
-      }, Math.max(0, t.start + t.n * interval - performance.now()));
-    };
-    timers.set(id, t);
-    next();
-  }
-  function stopTimer(id) { const t = timers.get(id); if (t) clearTimeout(t.handle); timers.delete(id); }
-
-  // A modal box: an overlay keeps presses from the windows until it closes.
-  function modal(cls, caption) {
-    const overlay = el('div', 'overlay', document.getElementById('screen'));
-    overlay.style.zIndex = 50000 + modalCount++;
-    const box = el('div', 'box ' + cls, overlay);
-    box.setAttribute('role', cls === 'dialog' ? 'dialog' : 'alertdialog');
-    box.setAttribute('aria-modal', 'true');
-    box.setAttribute('aria-label', caption);
-    const title = el('div', 'title', box);
-    el('span', '', title).textContent = caption;
-    // Over the main window, each further box a little lower and to the right, at the desktop's
-    // scale on a large screen, and always whole on the screen with every button (fit.js).
-    const n = modalCount - 1, screen = document.getElementById('screen');
-    const place = () => {
-      const s = scale(), size = { w: box.offsetWidth, h: box.offsetHeight };
-      if (!size.w) return;
-      const at = SoranikaFit.box(size, { l: (60 + 80 * n) * s, t: (80 + 40 * n) * s },
-        { w: screen.clientWidth, h: screen.clientHeight }, s);
-      Object.assign(box.style, { left: at.l + 'px', top: at.t + 'px', transform: `scale(${at.scale})` });
-    };
-    const watch = new ResizeObserver(place);
-    watch.observe(box);
-    watch.observe(screen);
-    const close = () => { watch.disconnect(); overlay.remove(); modalCount--; };
-    return { overlay, box, close };
-  }
-
-  function errorBox(caption, text) {
-    return new Promise((resolve) => {
-      const m = modal('error', caption);
-      const body = el('div', 'body', m.box);
-      el('div', 'icon', body).textContent = '×';
-      el('div', 'text', body).textContent = text;
-      const ok = el('button', '', el('div', 'buttons', m.box));
-      ok.textContent = 'OK';
-      const done = () => { m.close(); resolve(); };
-      ok.addEventListener('click', done);
-      m.box.addEventListener('keydown', (e) => { if (e.key === 'Enter' || e.key === 'Escape') { e.preventDefault(); done(); } });
-      ok.focus();
-    });
-  }
-
-  function openDialog(folder, filters, index, mustExist, labels) {
-    return SoranikaDialog.open(el, modal, folder, filters, index, mustExist, labels);
-  }
-
-  const ask = (caption, text, labels) => SoranikaDialog.ask(el, modal, caption, text, labels);
-
-  function playSound(name, bytes, ms) {
-    stopSound();
-    played.push({ name, at: performance.now(), ms });
-    try {
-      audio = audio || new AudioContext();
-      if (audio.state === 'suspended') audio.resume();
-      const mine = {};
-      playing = mine;
-      audio.decodeAudioData(bytes.buffer).then((buffer) => {
-        if (playing !== mine) return;
-        const source = audio.createBufferSource();
-        source.buffer = buffer;
-        source.connect(audio.destination);
-        source.start();
-        mine.source = source;
-      }, () => {});
-    } catch (e) { /* no audio on this machine: the sound plays silently */ }
-  }
-  function stopSound() { if (playing && playing.source) playing.source.stop(); playing = null; }
-
-  function beep() {}
-
-  function programEnded() {
-    for (const f of forms.values()) f.win.classList.remove('shown');
-    const note = el('div', 'ended', desktop());
-    note.textContent = 'ソラニカ は おわりました。 ';
-    const again = el('button', '', note);
-    again.textContent = 'もういちど はじめる';
-    again.addEventListener('click', () => start(startFolder));
-  }
-
-  function clear() {
-    desktop().textContent = '';
-    forms.clear();
-    controls.clear();
-    for (const id of [...timers.keys()]) stopTimer(id);
-  }
-
-  function start(folder) {
-    startFolder = folder;
-    let started = 0;
-    withString(folder, (p) => { started = call('soranika_start', p); });
-    return started;
-  }
-
-  // Once the main window is readable in its own font: every slice of the font in the background
-  // (the metafile player measures text with them), and the offline copy (an installed or
-  // revisited page starts from the browser's cache, with or without a network).
-  function afterFirstPaint() {
-    desktop().getBoundingClientRect(); // laid out, the window's text has asked for its slices
-    document.fonts.ready.then(() => {
-      performance.mark('soranika-main-window-fonts');
-      const faces = [...document.fonts].filter((f) => f.family === 'SoranikaPGothic');
-      return Promise.all(faces.map((f) => f.load().catch(() => null)));
-    }).then(() => {
-      if (/^https?:$/.test(location.protocol) && 'serviceWorker' in navigator)
-        navigator.serviceWorker.register('sw.js').catch((e) => console.warn('no offline copy: ' + e));
-    });
-  }
-
-  function module() {
-    document.getElementById('folder').addEventListener('change', (e) => SoranikaFolders.choose([...e.target.files]));
-    window.addEventListener('resize', fit);
-    document.addEventListener('keydown', keyChord);
-    SoranikaEditor.setUp();
-    addEventListener('soranika-main-window', afterFirstPaint, { once: true });
-    const m = {
-      postRun: [SoranikaFolders.offerKept],
-      print: (s) => console.log(s),
-      printErr: (s) => console.warn(s),
-    };
-    // Served, the program comes compressed (unpack.js); from a plain folder it is one script.
-    const script = document.createElement('script');
-    if (/^https?:$/.test(location.protocol)) {
-      Promise.all([SoranikaUnpack.loadProgram(m), SoranikaUnpack.fetchPacked('soranika.js', 'text/javascript').then((r) => r.text())])
-        .then(([, text]) => {
-          script.textContent = text;
-          document.body.appendChild(script);
-        }, (e) => console.error('the program did not load: ' + e));
     } else {
-      script.src = 'soranika.js';
-      document.body.appendChild(script);
+      for (const r of e.querySelectorAll('.radio')) r.remove();
+      c.items.forEach((item, i) => {
+        const r = el('label', 'radio', e);
+        const input = el('input', '', r);
+        input.type = 'radio';
+        input.name = 'group' + id;
+        r.appendChild(document.createTextNode(item));
+        // Not cancelled: a cancelled click puts the browser's dot back where it was after
+        // the program has moved it. The program sets every dot as it sees fit meanwhile.
+        input.addEventListener('click', () => call('soranika_select', id, i));
+      });
+      placeRadios(c);
+      setNumber(id, 'itemIndex', c.itemIndex ?? -1);
     }
-    return m;
   }
+}
 
-  return {
-    module, createForm, showForm, stackForms, createControl, setText, setFlag, setNumber,
-    setPicture, startTimer, stopTimer, errorBox, openDialog, ask, playSound, stopSound, beep,
-    programEnded, clear, start, boxOpen: () => modalCount > 0, played, forms, controls,
-    el, dragByTitle, withString, paint,
+export function setFlag(id, property, value) {
+  const c = controls.get(id), e = c.el;
+  if (property === 'visible') e.classList.toggle('hidden', !value || c.kind === 'hidden');
+  else if (property === 'enabled') { e.toggleAttribute('disabled', !value); e.setAttribute('aria-disabled', String(!value)); }
+  else if (property === 'hand') e.classList.toggle('hand', value);
+  else if (property === 'readOnly') { if ('readOnly' in e) e.readOnly = value; }
+  else if (property === 'verticalScroll') e.classList.toggle('vscroll', value);
+  else if (property === 'checked') {
+    e.setAttribute('aria-checked', String(value));
+    c.boxEl.textContent = value ? '✓' : '';
+  }
+}
+
+export function setNumber(id, property, value) {
+  const c = controls.get(id);
+  if (property === 'tab') {
+    const focusable = c.kind === 'spinedit' ? c.input : c.el;
+    if (value < 0 && c.kind !== 'checkbox') focusable.tabIndex = -1;
+  } else if (property === 'itemIndex') {
+    c.itemIndex = value;
+    c.el.querySelectorAll('.radio input').forEach((r, i) => { r.checked = i === value; });
+    c.el.querySelectorAll('[role=option]').forEach((r, i) => {
+      r.classList.toggle('selected', i === value);
+      r.setAttribute('aria-selected', String(i === value));
+    });
+  }
+}
+
+export function setPicture(id, pixels, w, h) {
+  const c = controls.get(id), cv = c.canvas;
+  if (c.kind === 'bitbutton') { cv.width = w; cv.height = h; }
+  paint(cv, pixels, w, h);
+}
+
+// 0xAARRGGBB pixels into a canvas, from its top-left corner, on a cleared canvas.
+export function paint(cv, pixels, w, h) {
+  const g = cv.getContext('2d');
+  g.clearRect(0, 0, cv.width, cv.height);
+  if (!w || !h) return;
+  const image = g.createImageData(w, h), out = image.data;
+  for (let i = 0; i < w * h; i++) {
+    const p = pixels[i];
+    out[4 * i] = (p >>> 16) & 255; out[4 * i + 1] = (p >>> 8) & 255;
+    out[4 * i + 2] = p & 255; out[4 * i + 3] = p >>> 24;
+  }
+  g.putImageData(image, 0, 0);
+}
+
+let hintEl = null, hintTimer = 0;
+function hint(c, ev) {
+  clearTimeout(hintTimer);
+  const leave = () => { clearTimeout(hintTimer); if (hintEl) hintEl.remove(); hintEl = null; };
+  c.el.addEventListener('pointerleave', leave, { once: true });
+  const answer = UTF8ToString(call('soranika_hint', c.id));
+  if (!answer) return;
+  const [color, pause] = answer.split(' ', 2);
+  const text = answer.slice(color.length + pause.length + 2);
+  hintTimer = setTimeout(() => {
+    leave();
+    hintEl = el('div', 'hint', document.body);
+    hintEl.setAttribute('role', 'tooltip');
+    hintEl.style.background = color;
+    hintEl.textContent = text;
+    hintEl.style.left = ev.pageX + 'px';
+    hintEl.style.top = (ev.pageY + 20) + 'px';
+  }, Number(pause));
+}
+
+// Ticks every interval counted from the start on the monotonic clock, so no drift builds up.
+export function startTimer(id, interval) {
+  stopTimer(id);
+  const t = { start: performance.now(), n: 1, handle: 0 };
+  const next = () => {
+    t.handle = setTimeout(() => {
+      t.n = Math.max(t.n + 1, Math.floor((performance.now() - t.start) / interval) + 1);
+      next();
+      call('soranika_tick', id);
+    }, Math.max(0, t.start + t.n * interval - performance.now()));
   };
-})();
+  timers.set(id, t);
+  next();
+}
+export function stopTimer(id) { const t = timers.get(id); if (t) clearTimeout(t.handle); timers.delete(id); }
+
+export function beep() {}
+
+// What the note's button does after the main window closed: the shell starts the program again.
+let restart = () => {};
+export function onRestart(f) { restart = f; }
+
+export function programEnded() {
+  for (const f of forms.values()) f.win.classList.remove('shown');
+  const note = el('div', 'ended', desktop());
+  note.textContent = 'ソラニカ は おわりました。 ';
+  const again = el('button', '', note);
+  again.textContent = 'もういちど はじめる';
+  again.addEventListener('click', () => restart());
+}
+
+export function clear() {
+  desktop().textContent = '';
+  forms.clear();
+  controls.clear();
+  for (const id of [...timers.keys()]) stopTimer(id);
+}
+
