@@ -1,6 +1,8 @@
 // The functions the page calls when the user acts or a timer ticks. Each reaches the model
 // through the platform's entry points, exactly as the Qt backend's slots do.
-#include <emscripten.h>
+#include "toolkit/web/exports.hpp"
+
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -9,6 +11,12 @@
 #include "media/picture.hpp"
 
 #include "toolkit/web/platform.hpp"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
+#define EMSCRIPTEN_KEEPALIVE // built natively, for the tests that play the page's part
+#endif
 
 using toolkit::web::WebPlatform;
 
