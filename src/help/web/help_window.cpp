@@ -33,7 +33,7 @@ namespace page = toolkit::web::page;
 
 namespace {
 
-constexpr int kMain = 0, kPopup = 1, kSecondary = 2, kViewer = 3;
+using Where = HelpWindow::Where;
 
 std::string json_bool(bool value) {
     return value ? "true" : "false";
@@ -71,10 +71,10 @@ HelpWindow* HelpWindow::current() {
 
 void HelpWindow::open(const std::string& native_path) {
     m_windows.clear();
-    js_help_close(kViewer, "");
+    js_help_close(int(Where::Viewer), "");
     // Help files come from Windows folders, where the case of a name does not matter.
     const std::string found = files::find_existing(native_path).value_or(native_path);
-    js_help_show(kMain, "", R"({"caption":"ヘルプ"})", "", "");
+    js_help_show(int(Where::Main), "", R"({"caption":"ヘルプ"})", "", "");
     m_navigator.open(found, files::display_path(native_path));
     send_buttons();
 }
@@ -83,10 +83,11 @@ void HelpWindow::quit() {
     m_navigator.quit();
 }
 
-void HelpWindow::jump(int place, const std::string& window, int jump) {
+void HelpWindow::jump(Where where, const std::string& window, int jump) {
     if (!m_navigator.has_file()) return;
-    if (place == kPopup) return m_navigator.follow(m_popup, jump, {help::Place::Kind::Popup, {}});
-    if (place == kSecondary) {
+    if (where == Where::Popup)
+        return m_navigator.follow(m_popup, jump, {help::Place::Kind::Popup, {}});
+    if (where == Where::Secondary) {
         const auto it = m_windows.find(window);
         if (it != m_windows.end())
             m_navigator.follow(it->second, jump, {help::Place::Kind::Secondary, window});
@@ -114,16 +115,16 @@ void HelpWindow::topic(int index) {
     m_navigator.show_topic(index);
 }
 
-void HelpWindow::send(int place, const std::string& window, const std::string& style_json,
+void HelpWindow::send(Where where, const std::string& window, const std::string& style_json,
                       const help::Topic& topic) {
     const auto& fonts = m_navigator.file().fonts();
-    js_help_show(place, window.c_str(), style_json.c_str(),
+    js_help_show(int(where), window.c_str(), style_json.c_str(),
                  help::topic_html(topic, fonts, true).c_str(),
                  help::topic_html(topic, fonts, false).c_str());
     for (std::size_t i = 0; i < topic.pictures.size(); ++i) {
         const help::Picture& p = topic.pictures[i];
         if (p.error.empty() && !p.argb.empty())
-            js_help_picture(place, window.c_str(), int(i), p.argb.data(), p.width, p.height);
+            js_help_picture(int(where), window.c_str(), int(i), p.argb.data(), p.width, p.height);
     }
 }
 
@@ -165,12 +166,12 @@ void HelpWindow::show_file() {
 }
 
 void HelpWindow::show_main(int) {
-    send(kMain, "", "{}", m_navigator.topic());
+    send(Where::Main, "", "{}", m_navigator.topic());
     send_buttons();
 }
 
 void HelpWindow::show_message(const std::string& text) {
-    js_help_show(kMain, "", "{}", "", "");
+    js_help_show(int(Where::Main), "", "{}", "", "");
     js_help_state(("{\"message\":" + page::json_string(text) + "}").c_str());
     send_buttons();
 }
@@ -189,20 +190,20 @@ void HelpWindow::show_in_window(const std::string& name, int topic) {
         ",\"fixedRgb\":" + json_rgb(style.non_scrolling_rgb) + "}";
     help::Topic& shown = m_windows[name];
     shown = file.topic(std::size_t(topic));
-    send(kSecondary, name, json, shown);
+    send(Where::Secondary, name, json, shown);
 }
 
 void HelpWindow::show_popup(int topic) {
     m_popup = m_navigator.file().topic(std::size_t(topic));
-    send(kPopup, "", "{}", m_popup);
+    send(Where::Popup, "", "{}", m_popup);
 }
 
 void HelpWindow::close_popup() {
-    js_help_close(kPopup, "");
+    js_help_close(int(Where::Popup), "");
 }
 
 void HelpWindow::close_window(const std::string& name) {
-    js_help_close(kSecondary, name.c_str());
+    js_help_close(int(Where::Secondary), name.c_str());
 }
 
 void HelpWindow::show_index() {
@@ -215,7 +216,7 @@ void HelpWindow::show_history() {
 
 void HelpWindow::closed() {
     m_windows.clear();
-    js_help_close(kViewer, "");
+    js_help_close(int(Where::Viewer), "");
 }
 
 void HelpWindow::show_note(const std::string& text) {
@@ -227,8 +228,10 @@ void HelpWindow::show_note(const std::string& text) {
 // The help window's gestures, from the page.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void soranika_help_jump(int place, const char* window, int jump) {
-    if (auto* w = help::web::HelpWindow::current()) w->jump(place, window, jump);
+EMSCRIPTEN_KEEPALIVE void soranika_help_jump(int where, const char* window, int jump) {
+    using Where = help::web::HelpWindow::Where;
+    if (where < int(Where::Main) || where > int(Where::Secondary)) return;
+    if (auto* w = help::web::HelpWindow::current()) w->jump(Where(where), window, jump);
 }
 
 EMSCRIPTEN_KEEPALIVE void soranika_help_button(int which) {

@@ -27,10 +27,15 @@ public:
     void open(const std::string& native_path);
     void quit();
 
-    // Gestures, from the page. place: 0 the main window, 1 the popup, 2 the secondary window
-    // `window`; jump: the index into the jumps of the topic shown there.
-    void jump(int place, const std::string& window, int jump);
-    enum class Button { Contents, Index, Back, Previous, Next };
+    // Where the page shows a topic, by the numbers help_window.js has for them (Where): the
+    // main window, the popup, the secondary window of a name; the whole viewer, for closing.
+    enum class Where { Main = 0, Popup = 1, Secondary = 2, Viewer = 3 };
+    // The main window's buttons, numbered as help_window.js numbers them (Button).
+    enum class Button { Contents = 0, Index = 1, Back = 2, Previous = 3, Next = 4 };
+
+    // Gestures, from the page. where: the window shown in (`window`, for a secondary one);
+    // jump: the index into the jumps of the topic shown there.
+    void jump(Where where, const std::string& window, int jump);
     void button(Button which);
     void topic(int index); // from the topics, index or history list
 
@@ -48,7 +53,7 @@ private:
     void show_note(const std::string& text) override;
 
     // Sends a topic to the window at `place`, its regions as HTML and then its pictures.
-    void send(int place, const std::string& window, const std::string& style_json,
+    void send(Where where, const std::string& window, const std::string& style_json,
               const help::Topic& topic);
     void send_buttons();
 

@@ -1,36 +1,34 @@
-// The help viewer's windows on the page: the main help window (buttons, the topics, the keyword
+// The help window's windows on the page: the main help window (buttons, the topics, the keyword
 // index and the history beside the topic), popups and secondary windows. The program's help
 // window (help_window.cpp) says what they show; clicks go back to it by index. Nothing here
 // decides where a jump leads.
-import { call, desktop, el, withString } from './elements.js';
-import { dragByTitle, paint } from './page.js';
+import { call, el, withString } from './elements.js';
+import { dragByTitle, frame, paint, retitle } from './page.js';
 
-const MAIN = 0, POPUP = 1, SECONDARY = 2, VIEWER = 3;
+// Where a topic is shown, as help_window.cpp numbers the places (HelpWindow::Where): the main
+// window, the popup, a secondary window; the whole viewer, for closing.
+export const Where = Object.freeze({ MAIN: 0, POPUP: 1, SECONDARY: 2, VIEWER: 3 });
+// The main window's buttons, as help_window.cpp numbers them (HelpWindow::Button).
+export const Button = Object.freeze({ CONTENTS: 0, INDEX: 1, BACK: 2, PREVIOUS: 3, NEXT: 4 });
+const { MAIN, POPUP, SECONDARY, VIEWER } = Where;
+
 let main = null, popup = null, keywords = [], lastPress = { x: 80, y: 80 };
 const secondaries = new Map();
 
-
 // A window of the page with a title bar that drags it; above the program's windows.
 function helpWindow(kind, caption, box) {
-  const win = el('div', 'window help shown', desktop());
-  win.dataset.help = kind;
-  win.setAttribute('role', 'dialog');
-  Object.assign(win.style, { left: box.l + 'px', top: box.t + 'px', width: box.w + 'px', height: box.h + 'px', zIndex: 1000 });
-  const title = el('div', 'title', win);
-  const text = el('span', '', title);
-  const close = el('button', '', title);
-  close.textContent = '×';
-  close.setAttribute('aria-label', 'とじる');
-  close.addEventListener('click', () => win.classList.remove('shown'));
-  const client = el('div', 'helpclient', win);
   box.shrinks = true; // the page's own window: it may be as small as the screen
-  win.addEventListener('pointerdown', (e) => {
-    raise(win);
-    lastPress = { x: e.clientX, y: e.clientY };
-  }, true);
-  dragByTitle(title, win, box);
-  const w = { win, text, client };
-  setCaption(w, caption);
+  const w = frame({
+    cls: 'window help shown', caption, box, client: 'helpclient',
+    onClose: () => w.win.classList.remove('shown'),
+    onPress: (e) => {
+      raise(w.win);
+      lastPress = { x: e.clientX, y: e.clientY };
+    },
+  });
+  w.win.dataset.help = kind;
+  w.win.style.zIndex = 1000;
+  dragByTitle(w.title, w.win, box);
   return w;
 }
 
@@ -40,11 +38,6 @@ function raise(win) {
     if (w.classList.contains('help')) w.style.zIndex = w === win ? 1001 : 1000;
     w.classList.toggle('active', w === win);
   }
-}
-
-function setCaption(w, caption) {
-  w.text.textContent = caption;
-  w.win.setAttribute('aria-label', caption);
 }
 
 // The two regions of a topic; clicks on hotspots go to the viewer with the place they were in.
@@ -84,7 +77,8 @@ function makeMain() {
   const w = helpWindow('main', 'ヘルプ', { l: 40, t: 30, w: 760, h: 540 });
   const bar = el('div', 'helpbar', w.client);
   w.buttons = {};
-  [['contents', 'もくじ', 0], ['index', 'さくいん', 1], ['back', 'もどる', 2], ['previous', '<<', 3], ['next', '>>', 4]]
+  [['contents', 'もくじ', Button.CONTENTS], ['index', 'さくいん', Button.INDEX], ['back', 'もどる', Button.BACK],
+    ['previous', '<<', Button.PREVIOUS], ['next', '>>', Button.NEXT]]
     .forEach(([key, text, which]) => {
       const b = el('button', '', bar);
       b.textContent = text;
@@ -182,7 +176,7 @@ function chooseWord() {
 
 export function file(f) {
   const w = ensureMain();
-  setCaption(w, f.title);
+  retitle(w, f.title);
   const topics = list(w.panes.topics, 'topicList', 'トピックの いちらん', f.topics, (i) => call('soranika_help_topic', Number(i)));
   w.panes.topics.replaceChildren(topics);
   keywords = f.keywords;
@@ -200,7 +194,7 @@ export function show(place, name, style, fixedHtml, pageHtml) {
   let view;
   if (place === MAIN) {
     const w = ensureMain();
-    if (style.caption) setCaption(w, style.caption);
+    if (style.caption) retitle(w, style.caption);
     w.win.classList.add('shown');
     raise(w.win);
     view = w.topic;

@@ -67,27 +67,19 @@ export function dragByTitle(title, win, box) {
 }
 
 export function createForm(id, name, caption, l, t, w, h, color, font) {
-  const win = el('div', 'window', desktop());
-  win.dataset.form = name;
-  win.setAttribute('role', 'dialog');
-  win.setAttribute('aria-label', caption);
-  Object.assign(win.style, { left: l + 'px', top: t + 'px', width: w + 'px', height: h + 'px' });
-  const title = el('div', 'title', win);
-  const text = el('span', '', title);
-  text.textContent = caption;
-  const close = el('button', '', title);
-  close.textContent = '×';
-  close.setAttribute('aria-label', 'とじる');
-  close.addEventListener('click', () => call('soranika_close', id));
-  const client = el('div', 'client', win);
-  Object.assign(client.style, { width: (w - 8) + 'px', height: (h - 27) + 'px', background: color, font });
-  client.style.setProperty('--face', color); // what a group box's caption is drawn on
-  // A press anywhere into a window activates it before the press does anything else.
-  win.addEventListener('pointerdown', () => call('soranika_pressed', id), true);
   const box = { l, t, w, h };
-  forms.set(id, { win, client, text, box, name, designed: { l, t, w, h } });
+  const f = frame({
+    cls: 'window', caption, box, client: 'client',
+    onClose: () => call('soranika_close', id),
+    // A press anywhere into a window activates it before the press does anything else.
+    onPress: () => call('soranika_pressed', id),
+  });
+  f.win.dataset.form = name;
+  Object.assign(f.client.style, { width: (w - 8) + 'px', height: (h - 27) + 'px', background: color, font });
+  f.client.style.setProperty('--face', color); // what a group box's caption is drawn on
+  forms.set(id, { ...f, box, name, designed: { l, t, w, h } });
   fit();
-  dragByTitle(title, win, box);
+  dragByTitle(f.title, f.win, box);
 }
 
 export function showForm(id, visible) {
@@ -125,90 +117,228 @@ export function keyChord(e) {
     e.preventDefault();
 }
 
-const builders = {
-  label: () => el('div', 'label'),
-  button: (c) => {
-    const b = el('button');
-    b.addEventListener('click', () => call('soranika_click', c.id));
-    return b;
+// A window's frame, for the program's windows and the help windows alike: a title bar with the
+// caption and the close box, and the client area below it. Dragged by its title bar.
+export function frame({ cls, caption, box, client, onClose, onPress }) {
+  const win = el('div', cls, desktop());
+  win.setAttribute('role', 'dialog');
+  Object.assign(win.style, { left: box.l + 'px', top: box.t + 'px', width: box.w + 'px', height: box.h + 'px' });
+  const title = el('div', 'title', win);
+  const text = el('span', '', title);
+  const close = el('button', '', title);
+  close.textContent = '×';
+  close.setAttribute('aria-label', 'とじる');
+  close.addEventListener('click', onClose);
+  const f = { win, title, text, client: el('div', client, win) };
+  retitle(f, caption);
+  win.addEventListener('pointerdown', onPress, true);
+  return f;
+}
+
+export function retitle(f, caption) {
+  f.text.textContent = caption;
+  f.win.setAttribute('aria-label', caption);
+}
+
+const clicks = (e, c) => {
+  e.addEventListener('click', () => call('soranika_click', c.id));
+  return e;
+};
+const types = (box, c) => box.addEventListener('input', () => withString(box.value, (p) => call('soranika_type', c.id, p)));
+
+// What the controls of every kind do alike: each kind below makes its own element and changes
+// what is its own. A method per property the C++ peers set (page_calls.hpp).
+const control = {
+  make: () => el('div'),
+  font(c, value) { c.el.style.font = value; },
+  color(c, value) { c.el.style.color = value; },
+  caption(c, value) { (c.captionEl || c.el).textContent = value; },
+  text(c, value) {
+    const box = c.input || c.el;
+    if (box.value !== value) box.value = value; // the user's own typing keeps its cursor
   },
-  bitbutton: (c) => {
-    const b = builders.button(c);
-    b.classList.add('bitbutton');
-    c.canvas = el('canvas', '', b);
-    c.captionEl = el('span', '', b);
-    return b;
+  items() {},
+  visible(c, value) { c.el.classList.toggle('hidden', !value); },
+  enabled(c, value) {
+    c.el.toggleAttribute('disabled', !value);
+    c.el.setAttribute('aria-disabled', String(!value));
   },
-  checkbox: (c) => {
-    const d = el('div', 'checkbox');
-    d.setAttribute('role', 'checkbox');
-    d.tabIndex = 0;
-    c.boxEl = el('span', 'tick', d);
-    c.captionEl = el('span', '', d);
-    d.addEventListener('click', () => call('soranika_click', c.id));
-    d.addEventListener('keydown', (e) => { if (e.key === ' ') { e.preventDefault(); call('soranika_click', c.id); } });
-    return d;
+  hand(c, value) { c.el.classList.toggle('hand', value); },
+  readOnly(c, value) { if ('readOnly' in c.el) c.el.readOnly = value; },
+  verticalScroll(c, value) { c.el.classList.toggle('vscroll', value); },
+  checked() {},
+  tab(c, value) { if (value < 0) (c.input || c.el).tabIndex = -1; },
+  itemIndex(c, value) { c.itemIndex = value; },
+  picture(c, pixels, w, h) { paint(c.canvas, pixels, w, h); },
+};
+// A caption that the element does not show as text is its accessible name too.
+const named = (c, value) => {
+  control.caption(c, value);
+  c.el.setAttribute('aria-label', value);
+};
+
+const kinds = {
+  label: { ...control, make: () => el('div', 'label') },
+  button: { ...control, make: (c) => clicks(el('button'), c) },
+  bitbutton: {
+    ...control,
+    make(c) {
+      const b = clicks(el('button', 'bitbutton'), c);
+      c.canvas = el('canvas', '', b);
+      c.captionEl = el('span', '', b);
+      return b;
+    },
+    picture(c, pixels, w, h) {
+      c.canvas.width = w;
+      c.canvas.height = h;
+      paint(c.canvas, pixels, w, h);
+    },
   },
-  edit: (c) => {
-    const i = el('input', 'edit');
-    i.type = 'text';
-    i.addEventListener('input', () => withString(i.value, (p) => call('soranika_type', c.id, p)));
-    return i;
+  checkbox: {
+    ...control,
+    make(c) {
+      const d = clicks(el('div', 'checkbox'), c);
+      d.setAttribute('role', 'checkbox');
+      d.tabIndex = 0;
+      c.boxEl = el('span', 'tick', d);
+      c.captionEl = el('span', '', d);
+      d.addEventListener('keydown', (e) => { if (e.key === ' ') { e.preventDefault(); call('soranika_click', c.id); } });
+      return d;
+    },
+    checked(c, value) {
+      c.el.setAttribute('aria-checked', String(value));
+      c.boxEl.textContent = value ? '✓' : '';
+    },
+    tab() {}, // a check box takes the focus always
   },
-  memo: (c) => {
-    const t = el('textarea', 'memo');
-    t.addEventListener('click', () => call('soranika_click', c.id));
-    return t;
+  edit: {
+    ...control,
+    make(c) {
+      const i = el('input', 'edit');
+      i.type = 'text';
+      types(i, c);
+      return i;
+    },
   },
-  panel: (c) => { const p = el('div', 'panel'); c.captionEl = el('span', '', p); return p; },
-  picture: (c) => { const cv = el('canvas', 'picture'); cv.setAttribute('role', 'img'); c.canvas = cv; return cv; },
-  listbox: () => { const l = el('div', 'listbox'); l.setAttribute('role', 'listbox'); return l; },
-  radiogroup: (c) => {
-    const f = el('fieldset', 'radiogroup');
-    f.setAttribute('role', 'radiogroup');
-    c.captionEl = el('legend', '', f);
-    return f;
+  memo: { ...control, make: (c) => clicks(el('textarea', 'memo'), c), caption: named },
+  panel: {
+    ...control,
+    make(c) {
+      const p = el('div', 'panel');
+      c.captionEl = el('span', '', p);
+      return p;
+    },
   },
-  spinedit: (c) => {
-    const d = el('div', 'spinedit');
-    const input = el('input', '', d);
-    input.style.right = '16px';
-    const arrows = el('div', 'arrows', d);
-    for (const [label, delta] of [['▲', 1], ['▼', -1]]) {
-      const b = el('button', '', arrows);
-      b.textContent = label;
-      b.tabIndex = -1;
-      b.setAttribute('aria-label', delta > 0 ? 'ふやす' : 'へらす');
-      b.addEventListener('click', () => call('soranika_spin_step', c.id, delta));
-    }
-    input.addEventListener('keydown', (e) => {
-      if (e.key === 'ArrowUp' || e.key === 'ArrowDown') {
-        e.preventDefault();
-        call('soranika_spin_step', c.id, e.key === 'ArrowUp' ? 1 : -1);
-      } else if (e.key.length === 1  // AltGr, which Windows reports as Ctrl+Alt, types characters
-        && !call('soranika_spin_key', c.id, e.key.codePointAt(0), (e.ctrlKey && !e.altKey) || e.metaKey)) {
-        e.preventDefault();
+  picture: {
+    ...control,
+    make(c, box) {
+      const cv = el('canvas', 'picture');
+      cv.setAttribute('role', 'img');
+      cv.width = box.w;
+      cv.height = box.h;
+      c.canvas = cv;
+      return cv;
+    },
+    caption: named,
+  },
+  listbox: {
+    ...control,
+    make() {
+      const l = el('div', 'listbox');
+      l.setAttribute('role', 'listbox');
+      return l;
+    },
+    items(c, items) {
+      c.el.textContent = '';
+      items.forEach((item, i) => {
+        const r = el('div', '', c.el);
+        r.setAttribute('role', 'option');
+        r.textContent = item;
+        r.addEventListener('click', () => call('soranika_select', c.id, i));
+      });
+    },
+    itemIndex(c, value) {
+      c.itemIndex = value;
+      c.el.querySelectorAll('[role=option]').forEach((r, i) => {
+        r.classList.toggle('selected', i === value);
+        r.setAttribute('aria-selected', String(i === value));
+      });
+    },
+  },
+  radiogroup: {
+    ...control,
+    make(c) {
+      const f = el('fieldset', 'radiogroup');
+      f.setAttribute('role', 'radiogroup');
+      c.captionEl = el('legend', '', f);
+      return f;
+    },
+    font(c, value) {
+      control.font(c, value);
+      placeRadios(c);
+    },
+    items(c, items) {
+      for (const r of c.el.querySelectorAll('.radio')) r.remove();
+      items.forEach((item, i) => {
+        const r = el('label', 'radio', c.el);
+        const input = el('input', '', r);
+        input.type = 'radio';
+        input.name = 'group' + c.id;
+        r.appendChild(document.createTextNode(item));
+        // Not cancelled: a cancelled click puts the browser's dot back where it was after
+        // the program has moved it. The program sets every dot as it sees fit meanwhile.
+        input.addEventListener('click', () => call('soranika_select', c.id, i));
+      });
+      placeRadios(c);
+      this.itemIndex(c, c.itemIndex ?? -1);
+    },
+    itemIndex(c, value) {
+      c.itemIndex = value;
+      c.el.querySelectorAll('.radio input').forEach((r, i) => { r.checked = i === value; });
+    },
+  },
+  spinedit: {
+    ...control,
+    make(c) {
+      const d = el('div', 'spinedit');
+      const input = el('input', '', d);
+      input.style.right = '16px';
+      const arrows = el('div', 'arrows', d);
+      for (const [label, delta] of [['▲', 1], ['▼', -1]]) {
+        const b = el('button', '', arrows);
+        b.textContent = label;
+        b.tabIndex = -1;
+        b.setAttribute('aria-label', delta > 0 ? 'ふやす' : 'へらす');
+        b.addEventListener('click', () => call('soranika_spin_step', c.id, delta));
       }
-    });
-    input.addEventListener('input', () => withString(input.value, (p) => call('soranika_type', c.id, p)));
-    input.addEventListener('blur', (e) => {
-      const to = e.relatedTarget && e.relatedTarget.closest('.window');
-      if (to && to === d.closest('.window')) call('soranika_spin_leave', c.id);
-    });
-    c.input = input;
-    return d;
+      input.addEventListener('keydown', (e) => {
+        if (e.key === 'ArrowUp' || e.key === 'ArrowDown') {
+          e.preventDefault();
+          call('soranika_spin_step', c.id, e.key === 'ArrowUp' ? 1 : -1);
+        } else if (e.key.length === 1  // AltGr, which Windows reports as Ctrl+Alt, types characters
+          && !call('soranika_spin_key', c.id, e.key.codePointAt(0), (e.ctrlKey && !e.altKey) || e.metaKey)) {
+          e.preventDefault();
+        }
+      });
+      types(input, c);
+      input.addEventListener('blur', (e) => {
+        const to = e.relatedTarget && e.relatedTarget.closest('.window');
+        if (to && to === d.closest('.window')) call('soranika_spin_leave', c.id);
+      });
+      c.input = input;
+      return d;
+    },
   },
-  hidden: () => el('div'),
+  // A control the page does not show (a media player, a folder list): never visible.
+  hidden: { ...control, make: () => el('div', 'hidden'), visible() {} },
 };
 
 export function createControl(id, form, parent, kind, name, l, t, w, h) {
-  const c = { id, kind, name };
-  const e = builders[kind](c);
+  const c = { id, kind: kinds[kind], name };
+  const e = c.kind.make(c, { w, h });
   e.classList.add('control', kind);
-  if (kind === 'hidden') e.classList.add('hidden');
   e.dataset.name = name;
   Object.assign(e.style, { left: l + 'px', top: t + 'px', width: w + 'px', height: h + 'px' });
-  if (c.canvas && kind === 'picture') { c.canvas.width = w; c.canvas.height = h; }
   c.el = e;
   (parent ? controls.get(parent).el : forms.get(form).client).appendChild(e);
   e.addEventListener('pointerenter', (ev) => hint(c, ev));
@@ -228,81 +358,33 @@ function placeRadios(c) {
   });
 }
 
+// A form's own caption comes as the text of a negative id (form_caption_id, page_calls.hpp).
+const isFormCaption = (id) => id < 0;
+const formOfCaption = (id) => -id;
+
+// The property setters: each hands the value to the control's kind.
 export function setText(id, property, value) {
-  if (id < 0) { const f = forms.get(-id); f.text.textContent = value; f.win.setAttribute('aria-label', value); return; }
-  const c = controls.get(id), e = c.el;
-  if (property === 'font') { e.style.font = value; if (c.kind === 'radiogroup') placeRadios(c); return; }
-  if (property === 'color') { e.style.color = value; return; }
-  if (property === 'caption') {
-    (c.captionEl || e).textContent = value;
-    if (c.kind === 'picture' || c.kind === 'memo') e.setAttribute('aria-label', value);
+  if (isFormCaption(id)) {
+    retitle(forms.get(formOfCaption(id)), value);
     return;
   }
-  if (property === 'text') {
-    const box = c.kind === 'spinedit' ? c.input : e;
-    if (box.value !== value) box.value = value; // the user's own typing keeps its cursor
-    return;
-  }
-  if (property === 'items') {
-    c.items = value === '' ? [] : value.split('\n');
-    if (c.kind === 'listbox') {
-      e.textContent = '';
-      c.items.forEach((item, i) => {
-        const r = el('div', '', e);
-        r.setAttribute('role', 'option');
-        r.textContent = item;
-        r.addEventListener('click', () => call('soranika_select', id, i));
-      });
-    } else {
-      for (const r of e.querySelectorAll('.radio')) r.remove();
-      c.items.forEach((item, i) => {
-        const r = el('label', 'radio', e);
-        const input = el('input', '', r);
-        input.type = 'radio';
-        input.name = 'group' + id;
-        r.appendChild(document.createTextNode(item));
-        // Not cancelled: a cancelled click puts the browser's dot back where it was after
-        // the program has moved it. The program sets every dot as it sees fit meanwhile.
-        input.addEventListener('click', () => call('soranika_select', id, i));
-      });
-      placeRadios(c);
-      setNumber(id, 'itemIndex', c.itemIndex ?? -1);
-    }
-  }
+  const c = controls.get(id);
+  c.kind[property](c, property === 'items' ? (value === '' ? [] : value.split('\n')) : value);
 }
 
 export function setFlag(id, property, value) {
-  const c = controls.get(id), e = c.el;
-  if (property === 'visible') e.classList.toggle('hidden', !value || c.kind === 'hidden');
-  else if (property === 'enabled') { e.toggleAttribute('disabled', !value); e.setAttribute('aria-disabled', String(!value)); }
-  else if (property === 'hand') e.classList.toggle('hand', value);
-  else if (property === 'readOnly') { if ('readOnly' in e) e.readOnly = value; }
-  else if (property === 'verticalScroll') e.classList.toggle('vscroll', value);
-  else if (property === 'checked') {
-    e.setAttribute('aria-checked', String(value));
-    c.boxEl.textContent = value ? '✓' : '';
-  }
+  const c = controls.get(id);
+  c.kind[property](c, value);
 }
 
 export function setNumber(id, property, value) {
   const c = controls.get(id);
-  if (property === 'tab') {
-    const focusable = c.kind === 'spinedit' ? c.input : c.el;
-    if (value < 0 && c.kind !== 'checkbox') focusable.tabIndex = -1;
-  } else if (property === 'itemIndex') {
-    c.itemIndex = value;
-    c.el.querySelectorAll('.radio input').forEach((r, i) => { r.checked = i === value; });
-    c.el.querySelectorAll('[role=option]').forEach((r, i) => {
-      r.classList.toggle('selected', i === value);
-      r.setAttribute('aria-selected', String(i === value));
-    });
-  }
+  c.kind[property](c, value);
 }
 
 export function setPicture(id, pixels, w, h) {
-  const c = controls.get(id), cv = c.canvas;
-  if (c.kind === 'bitbutton') { cv.width = w; cv.height = h; }
-  paint(cv, pixels, w, h);
+  const c = controls.get(id);
+  c.kind.picture(c, pixels, w, h);
 }
 
 // 0xAARRGGBB pixels into a canvas, from its top-left corner, on a cleared canvas.
