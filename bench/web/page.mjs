@@ -9,101 +9,121 @@
 // crossed the network by then (and for a class of thirty), and the desktop program's first
 // paint measured in the same run (scripts/bench-startup, when the desktop build is there).
 // Usage: node bench/web/page.mjs [runs] [first-visit runs]   (after scripts/web --build)
-import { execFileSync } from 'node:child_process';
-import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { gzipSync } from 'node:zlib';
-import { browsers, open, pageDir, start, usbDir } from '../../tests/web/helpers.mjs';
-import { firstVisit } from '../../tests/web/first_visit.mjs';
+import {execFileSync} from 'node:child_process';
+import {existsSync, readdirSync, readFileSync, statSync} from 'node:fs';
+import {dirname, join} from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {gzipSync} from 'node:zlib';
+
+import {firstVisit} from '../../tests/web/first_visit.mjs';
+import {browsers, open, pageDir, start, usbDir} from '../../tests/web/helpers.mjs';
 
 const runs = Number(process.argv[2] || 5);
 const visits = Number(process.argv[3] || 3);
-const testdata = process.env.SORANIKA_TESTDATA || join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..', 'shared', 'testdata');
+const testdata = process.env.SORANIKA_TESTDATA ||
+    join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..', 'shared', 'testdata');
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const kb = (n) => (n / 1024).toFixed(0) + ' KB';
 
 // What the service worker keeps, the whole offline copy: every file its list names, as a plain
 // server sends it and as a compressing one would.
-const kept = readFileSync(join(pageDir, 'sw.js'), 'utf8').match(/const FILES = \[(.*)\];/)[1]
-  .split(',').map((f) => f.trim().slice(1, -1)).filter((f) => f !== './');
-const partOf = (f) => (f.startsWith('fonts/') ? 'font' : f.startsWith('soranika.data') ? 'demo folder' : 'program');
+const kept = readFileSync(join(pageDir, 'sw.js'), 'utf8')
+                 .match(/const FILES = \[(.*)\];/)[1]
+                 .split(',')
+                 .map((f) => f.trim().slice(1, -1))
+                 .filter((f) => f !== './');
+const partOf = (f) =>
+    (f.startsWith('fonts/')            ? 'font' :
+         f.startsWith('soranika.data') ? 'demo folder' :
+                                         'program');
 const sizes = {};
 let keptRaw = 0, keptGz = 0;
 for (const f of kept) {
-  const bytes = readFileSync(join(pageDir, f));
-  const gz = f.endsWith('.gz') ? bytes.length : gzipSync(bytes, { level: 9 }).length;
-  const part = (sizes[partOf(f)] ||= { raw: 0, gz: 0 });
-  part.raw += bytes.length;
-  part.gz += gz;
-  keptRaw += bytes.length;
-  keptGz += gz;
+    const bytes = readFileSync(join(pageDir, f));
+    const gz = f.endsWith('.gz') ? bytes.length : gzipSync(bytes, {level: 9}).length;
+    const part = (sizes[partOf(f)] ||= {raw: 0, gz: 0});
+    part.raw += bytes.length;
+    part.gz += gz;
+    keptRaw += bytes.length;
+    keptGz += gz;
 }
-for (const [part, { raw, gz }] of Object.entries(sizes)) console.log(`${part}: ${kb(raw)} (${kb(gz)} compressed)`);
+for (const [part, {raw, gz}] of Object.entries(sizes))
+    console.log(`${part}: ${kb(raw)} (${kb(gz)} compressed)`);
 console.log(`offline copy (${kept.length} files): ${kb(keptRaw)} (${kb(keptGz)} compressed)`);
 let usbRaw = 0;
-for (const f of readdirSync(usbDir, { recursive: true })) if (statSync(join(usbDir, f)).isFile()) usbRaw += statSync(join(usbDir, f)).size;
-console.log(`plain-folder form: ${kb(usbRaw)}, of it soranika.js ${kb(statSync(join(usbDir, 'soranika.js')).size)}`);
+for (const f of readdirSync(usbDir, {recursive: true}))
+    if (statSync(join(usbDir, f)).isFile()) usbRaw += statSync(join(usbDir, f)).size;
+console.log(`plain-folder form: ${kb(usbRaw)}, of it soranika.js ${
+    kb(statSync(join(usbDir, 'soranika.js')).size)}`);
 
 const session = await start(browsers[0]);
 const paints = [], loads = [], decodes = [];
 for (let i = 0; i < runs; i++) {
-  const page = await open(session);
-  await page.waitForFunction(() => performance.getEntriesByName('soranika-main-window').length > 0);
-  paints.push(await page.evaluate(() => performance.getEntriesByName('soranika-main-window')[0].startTime));
-  // The load and the decode, timed around the page's own handlers.
-  const times = await page.evaluate(() => {
-    const button = (form, name) => document.querySelector(`[data-form="${form}"] [data-name="${name}"]`);
-    const t0 = performance.now();
-    const p = soranika.page.openDialog;
-    soranika.page.openDialog = () => Promise.resolve('/demo/ichinen.txt');
-    button('Form1', 'Button4').click();
-    return new Promise((resolve) => setTimeout(() => {
-      const load = performance.now() - t0;
-      soranika.page.openDialog = p;
-      const t1 = performance.now();
-      button('Form1', 'Button1').click(); // question 2 shows ringo3.jpg
-      button('Form4', 'Button1').click();
-      const t2 = performance.now();
-      button('Form1', 'Button1').click();
-      resolve({ load, decode: performance.now() - t2, reveal: t2 - t1 });
-    }, 0));
-  });
-  loads.push(times.load);
-  decodes.push(times.decode);
-  await page.close();
+    const page = await open(session);
+    await page.waitForFunction(
+        () => performance.getEntriesByName('soranika-main-window').length > 0);
+    paints.push(await page.evaluate(
+        () => performance.getEntriesByName('soranika-main-window')[0].startTime));
+    // The load and the decode, timed around the page's own handlers.
+    const times = await page.evaluate(() => {
+        const button = (form, name) =>
+            document.querySelector(`[data-form="${form}"] [data-name="${name}"]`);
+        const t0 = performance.now();
+        const p = soranika.page.openDialog;
+        soranika.page.openDialog = () => Promise.resolve('/demo/ichinen.txt');
+        button('Form1', 'Button4').click();
+        return new Promise((resolve) => setTimeout(() => {
+                               const load = performance.now() - t0;
+                               soranika.page.openDialog = p;
+                               const t1 = performance.now();
+                               button('Form1', 'Button1').click(); // question 2 shows ringo3.jpg
+                               button('Form4', 'Button1').click();
+                               const t2 = performance.now();
+                               button('Form1', 'Button1').click();
+                               resolve({load, decode: performance.now() - t2, reveal: t2 - t1});
+                           }, 0));
+    });
+    loads.push(times.load);
+    decodes.push(times.decode);
+    await page.close();
 }
 // First visits, each in a fresh profile under the school network's conditions.
 const firsts = [];
-for (let i = 0; i < visits; i++) firsts.push(await firstVisit(session, { cpu: 4, kbps: 1600, latency: 150 }));
+for (let i = 0; i < visits; i++)
+    firsts.push(await firstVisit(session, {cpu: 4, kbps: 1600, latency: 150}));
 // The heaviest metafile sample (region clips around most of its drawings), decoded whole.
-const heavy = readFileSync(join(testdata, 'emf', 'libuemf', 'test_libuemf_ref30.emf')).toString('base64');
+const heavy =
+    readFileSync(join(testdata, 'emf', 'libuemf', 'test_libuemf_ref30.emf')).toString('base64');
 const metafiles = [];
 {
-  const page = await open(session);
-  await page.waitForFunction(() => performance.getEntriesByName('soranika-main-window').length > 0);
-  for (let i = 0; i < runs; i++)
-    metafiles.push(await page.evaluate((base64) => {
-      FS.writeFile('/tmp/heavy.emf', Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
-      const t = performance.now();
-      _soranika_decode_picture(allocateUTF8('/tmp/heavy.emf'), 3);
-      return performance.now() - t;
-    }, heavy));
-  await page.close();
+    const page = await open(session);
+    await page.waitForFunction(
+        () => performance.getEntriesByName('soranika-main-window').length > 0);
+    for (let i = 0; i < runs; i++)
+        metafiles.push(await page.evaluate((base64) => {
+            FS.writeFile('/tmp/heavy.emf', Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+            const t = performance.now();
+            _soranika_decode_picture(allocateUTF8('/tmp/heavy.emf'), 3);
+            return performance.now() - t;
+        }, heavy));
+    await page.close();
 }
 // The installed copy: the worker keeps the page, the server goes, the page starts from the cache.
 const cachedPaints = [];
 {
-  const page = await open(session);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
-  session.server.closeAllConnections();
-  await new Promise((resolve) => session.server.close(resolve));
-  for (let i = 0; i < runs; i++) {
-    await page.reload();
-    await page.waitForFunction(() => performance.getEntriesByName('soranika-main-window').length > 0, { timeout: 30000 });
-    cachedPaints.push(await page.evaluate(() => performance.getEntriesByName('soranika-main-window')[0].startTime));
-  }
-  await page.close();
+    const page = await open(session);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 30000});
+    session.server.closeAllConnections();
+    await new Promise((resolve) => session.server.close(resolve));
+    for (let i = 0; i < runs; i++) {
+        await page.reload();
+        await page.waitForFunction(
+            () => performance.getEntriesByName('soranika-main-window').length > 0,
+            {timeout: 30000});
+        cachedPaints.push(await page.evaluate(
+            () => performance.getEntriesByName('soranika-main-window')[0].startTime));
+    }
+    await page.close();
 }
 await session.browser.close();
 const byShown = [...firsts].sort((a, b) => a.settled - b.settled)[Math.floor(firsts.length / 2)];
@@ -111,16 +131,32 @@ const byShown = [...firsts].sort((a, b) => a.settled - b.settled)[Math.floor(fir
 const desktopBuild = process.env.BUILD || join(pageDir, '..', '..', 'build');
 let desktop = null;
 if (existsSync(join(desktopBuild, 'bench', 'startup', 'startup_soranika'))) {
-  const out = execFileSync(join(pageDir, '..', '..', 'scripts', 'bench-startup'), [String(runs)], { encoding: 'utf8' });
-  desktop = Number(out.match(/ソラニカ ([\d.]+) ms/)[1]);
+    const out = execFileSync(
+        join(pageDir, '..', '..', 'scripts', 'bench-startup'), [String(runs)], {encoding: 'utf8'});
+    desktop = Number(out.match(/ソラニカ ([\d.]+) ms/)[1]);
 }
-console.log(`first paint of the main window: ${median(paints).toFixed(0)} ms (median of ${runs}: ${paints.map((x) => x.toFixed(0)).join(' ')})`);
-console.log(`load of ichinen.txt and its first question: ${median(loads).toFixed(1)} ms (includes one turn of the event loop)`);
-console.log(`next question with ringo3.jpg decoded into its viewer: ${median(decodes).toFixed(1)} ms`);
-if (desktop) console.log(`desktop program's first paint, same run: ${desktop.toFixed(0)} ms; the page's is ${(median(paints) / desktop).toFixed(2)}×`);
-console.log(`first visit (CPU 4× slower, 1.6 Mbps, 150 ms, no compression), median of ${visits}: main window shown ${byShown.shown.toFixed(0)} ms, readable with its fonts ${byShown.settled.toFixed(0)} ms (all: ${firsts.map((f) => f.settled.toFixed(0)).join(' ')}); ${kb(byShown.bytesSettled)} over the network by then, ${kb(byShown.bytesShown)} before the main window`);
-console.log(`  before the main window: ${byShown.files.map((f) => `${f.name} ${kb(f.bytes)}`).join(', ')}`);
-console.log(`a class of thirty until every child has the main window readable: ${(30 * byShown.bytesSettled / 1048576).toFixed(1)} MB`);
-console.log(`test_libuemf_ref30.emf drawn in the page: ${median(metafiles).toFixed(0)} ms (median of ${runs}: ${metafiles.map((x) => x.toFixed(0)).join(' ')})`);
-console.log(`first paint from the offline copy, no server: ${median(cachedPaints).toFixed(0)} ms (median of ${runs}: ${cachedPaints.map((x) => x.toFixed(0)).join(' ')})`);
+console.log(`first paint of the main window: ${median(paints).toFixed(0)} ms (median of ${runs}: ${
+    paints.map((x) => x.toFixed(0)).join(' ')})`);
+console.log(`load of ichinen.txt and its first question: ${
+    median(loads).toFixed(1)} ms (includes one turn of the event loop)`);
+console.log(
+    `next question with ringo3.jpg decoded into its viewer: ${median(decodes).toFixed(1)} ms`);
+if (desktop)
+    console.log(`desktop program's first paint, same run: ${desktop.toFixed(0)} ms; the page's is ${
+        (median(paints) / desktop).toFixed(2)}×`);
+console.log(`first visit (CPU 4× slower, 1.6 Mbps, 150 ms, no compression), median of ${
+    visits}: main window shown ${byShown.shown.toFixed(0)} ms, readable with its fonts ${
+    byShown.settled.toFixed(0)} ms (all: ${firsts.map((f) => f.settled.toFixed(0)).join(' ')}); ${
+    kb(byShown.bytesSettled)} over the network by then, ${
+    kb(byShown.bytesShown)} before the main window`);
+console.log(
+    `  before the main window: ${byShown.files.map((f) => `${f.name} ${kb(f.bytes)}`).join(', ')}`);
+console.log(`a class of thirty until every child has the main window readable: ${
+    (30 * byShown.bytesSettled / 1048576).toFixed(1)} MB`);
+console.log(
+    `test_libuemf_ref30.emf drawn in the page: ${median(metafiles).toFixed(0)} ms (median of ${
+        runs}: ${metafiles.map((x) => x.toFixed(0)).join(' ')})`);
+console.log(`first paint from the offline copy, no server: ${
+    median(cachedPaints).toFixed(0)} ms (median of ${runs}: ${
+    cachedPaints.map((x) => x.toFixed(0)).join(' ')})`);
 process.exit(0);

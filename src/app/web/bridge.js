@@ -6,12 +6,16 @@ import * as editor from './editor.js';
 import * as folders from './folders.js';
 import * as help from './help_window.js';
 import * as page from './page.js';
-import { paint } from './paint.js';
+import {paint} from './paint.js';
 import * as sound from './sound.js';
 
 export function expose() {
-  globalThis.soranika = {
-    page: { ...page }, help: { ...help }, editor: { ...editor }, folders: { ...folders },
-    sound: { ...sound }, paint,
-  };
+    globalThis.soranika = {
+        page: {...page},
+        help: {...help},
+        editor: {...editor},
+        folders: {...folders},
+        sound: {...sound},
+        paint,
+    };
 }

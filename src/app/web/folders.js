@@ -2,9 +2,9 @@
 // and becomes the program's start folder; it is kept in the browser's storage (IndexedDB) and
 // offered again on the next visit, and kept again as the editor saves into it. A page opened
 // from a plain folder (file://) keeps nothing: there the folder is chosen again.
-import { boxOpen } from './box.js';
-import { unsaved } from './editor.js';
-import { call, withString } from './elements.js';
+import {boxOpen} from './box.js';
+import {unsaved} from './editor.js';
+import {call, withString} from './elements.js';
 
 const served = () => /^https?:$/.test(location.protocol);
 // The visitor's folder in use: where the page copied it, its name, and whether it is kept.
@@ -12,52 +12,59 @@ let current = null;
 
 // One database, one record: the last folder chosen, as its name and its files' paths and bytes.
 function database() {
-  return new Promise((resolve, reject) => {
-    if (!served() || !('indexedDB' in window)) { reject(new Error('no storage here')); return; }
-    const request = indexedDB.open('soranika', 1);
-    request.onupgradeneeded = () => request.result.createObjectStore('folders');
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
+    return new Promise((resolve, reject) => {
+        if (!served() || !('indexedDB' in window)) {
+            reject(new Error('no storage here'));
+            return;
+        }
+        const request = indexedDB.open('soranika', 1);
+        request.onupgradeneeded = () => request.result.createObjectStore('folders');
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+    });
 }
 
 async function transaction(mode, work) {
-  const db = await database();
-  try {
-    return await new Promise((resolve, reject) => {
-      const t = db.transaction('folders', mode);
-      const request = work(t.objectStore('folders'));
-      t.oncomplete = () => resolve(request.result);
-      t.onerror = t.onabort = () => reject(t.error);
-    });
-  } finally {
-    db.close();
-  }
+    const db = await database();
+    try {
+        return await new Promise((resolve, reject) => {
+            const t = db.transaction('folders', mode);
+            const request = work(t.objectStore('folders'));
+            t.oncomplete = () => resolve(request.result);
+            t.onerror = t.onabort = () => reject(t.error);
+        });
+    } finally {
+        db.close();
+    }
 }
 
 // files: [{ path, bytes: Uint8Array }] relative to the folder. Resolves to false when the
 // browser keeps nothing (no room, private mode, file://); the folder is then used unkept.
 async function keepFolder(name, files) {
-  try {
-    await transaction('readwrite', (store) => store.put({ name, files, kept: Date.now() }, 'last'));
-    return true;
-  } catch (e) {
-    console.warn('the folder is not kept: ' + e);
-    return false;
-  }
+    try {
+        await transaction(
+            'readwrite', (store) => store.put({name, files, kept: Date.now()}, 'last'));
+        return true;
+    } catch (e) {
+        console.warn('the folder is not kept: ' + e);
+        return false;
+    }
 }
 
 export async function keptFolder() {
-  try {
-    const folder = await transaction('readonly', (store) => store.get('last'));
-    return folder && Array.isArray(folder.files) && folder.name ? folder : null;
-  } catch (e) {
-    return null;
-  }
+    try {
+        const folder = await transaction('readonly', (store) => store.get('last'));
+        return folder && Array.isArray(folder.files) && folder.name ? folder : null;
+    } catch (e) {
+        return null;
+    }
 }
 
 export async function forgetFolder() {
-  try { await transaction('readwrite', (store) => store.delete('last')); } catch (e) { /* nothing kept */ }
+    try {
+        await transaction('readwrite', (store) => store.delete('last'));
+    } catch (e) { /* nothing kept */
+    }
 }
 
 // The program's start folder: the demo folder, or the visitor's folder last opened.
@@ -66,10 +73,12 @@ let startFolder = '/demo';
 // Starts the program (or the editor) afresh in a folder of the page's file system; false when it
 // may not start anew now (a box is open, or the editor holds unsaved edits).
 export function start(folder) {
-  startFolder = folder;
-  let started = 0;
-  withString(folder, (p) => { started = call('soranika_start', p); });
-  return started;
+    startFolder = folder;
+    let started = 0;
+    withString(folder, (p) => {
+        started = call('soranika_start', p);
+    });
+    return started;
 }
 // Starts again where it last started (after the main window closed).
 export const restart = () => start(startFolder);
@@ -78,41 +87,45 @@ export const restart = () => start(startFolder);
 // starts the program afresh in it. Returns the folder's name, or null when a box of the
 // program is open (its stack waits for it: nothing may start anew under it).
 function openFolder(files) {
-  if (boxOpen()) return null;
-  const root = '/folders/' + Date.now() + '-' + Math.floor(Math.random() * 1e6);
-  for (const file of files) {
-    const path = root + '/' + file.path;
-    FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-    FS.writeFile(path, file.bytes);
-  }
-  const first = files[0].path;
-  const name = first.includes('/') ? first.slice(0, first.indexOf('/')) : '';
-  if (!start(name ? root + '/' + name : root)) return null;
-  current = { root, name: name || 'フォルダ', kept: false };
-  return current.name;
+    if (boxOpen()) return null;
+    const root = '/folders/' + Date.now() + '-' + Math.floor(Math.random() * 1e6);
+    for (const file of files) {
+        const path = root + '/' + file.path;
+        FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+        FS.writeFile(path, file.bytes);
+    }
+    const first = files[0].path;
+    const name = first.includes('/') ? first.slice(0, first.indexOf('/')) : '';
+    if (!start(name ? root + '/' + name : root)) return null;
+    current = {root, name: name || 'フォルダ', kept: false};
+    return current.name;
 }
 
 // Every file under a folder of the page's file system, as paths relative to it.
 function filesUnder(root, sub = '') {
-  const out = [];
-  for (const n of FS.readdir(root + sub)) {
-    if (n === '.' || n === '..') continue;
-    const path = sub + '/' + n;
-    if (FS.isDir(FS.stat(root + path).mode)) out.push(...filesUnder(root, path));
-    else out.push({ path: path.slice(1), bytes: FS.readFile(root + path) });
-  }
-  return out;
+    const out = [];
+    for (const n of FS.readdir(root + sub)) {
+        if (n === '.' || n === '..') continue;
+        const path = sub + '/' + n;
+        if (FS.isDir(FS.stat(root + path).mode))
+            out.push(...filesUnder(root, path));
+        else
+            out.push({path: path.slice(1), bytes: FS.readFile(root + path)});
+    }
+    return out;
 }
 
 // The kept copy becomes the folder as the page has it now (after the editor saved into it, or a
 // file was copied in): only when the changed file, if named, lies inside it.
 export async function keepAgain(changed) {
-  if (!current || !current.kept) return;
-  if (changed && !changed.startsWith(current.root + '/')) return;
-  await keepFolder(current.name, filesUnder(current.root));
+    if (!current || !current.kept) return;
+    if (changed && !changed.startsWith(current.root + '/')) return;
+    await keepFolder(current.name, filesUnder(current.root));
 }
 
-const say = (text) => { document.getElementById('status').textContent = text; };
+const say = (text) => {
+    document.getElementById('status').textContent = text;
+};
 const closeFirst = 'ひらいている まどを とじてから えらんでね。';
 const saveFirst = 'ほぞんしていない へんこうが あります。ほぞんしてから えらんでね。';
 // Why another folder cannot be opened now, or nothing when it can.
@@ -120,31 +133,42 @@ const notNow = () => (boxOpen() ? closeFirst : unsaved() ? saveFirst : '');
 
 // A folder of the visitor's own, from the chooser: opened, and kept for the next visit.
 export async function choose(files) {
-  if (!files.length) return;
-  if (notNow()) { say(notNow()); return; }
-  const entries = [];
-  for (const file of files)
-    entries.push({ path: file.webkitRelativePath || file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
-  const name = openFolder(entries);
-  if (name === null) { say(notNow() || closeFirst); return; }
-  say(name + ' を ひらきました。');
-  document.getElementById('kept').hidden = true;
-  const opened = current;
-  opened.kept = await keepFolder(name, entries);
+    if (!files.length) return;
+    if (notNow()) {
+        say(notNow());
+        return;
+    }
+    const entries = [];
+    for (const file of files)
+        entries.push({
+            path: file.webkitRelativePath || file.name,
+            bytes: new Uint8Array(await file.arrayBuffer())
+        });
+    const name = openFolder(entries);
+    if (name === null) {
+        say(notNow() || closeFirst);
+        return;
+    }
+    say(name + ' を ひらきました。');
+    document.getElementById('kept').hidden = true;
+    const opened = current;
+    opened.kept = await keepFolder(name, entries);
 }
 
 // The folder kept from an earlier visit, offered on a button beside the chooser.
 export async function offerKept() {
-  const folder = await keptFolder();
-  if (!folder) return;
-  const button = document.getElementById('kept');
-  button.textContent = `まえの フォルダ「${folder.name}」を ひらく`;
-  button.hidden = false;
-  button.onclick = () => {
-    if (notNow() || openFolder(folder.files) === null) { say(notNow() || closeFirst); return; }
-    current.kept = true;
-    say(folder.name + ' を ひらきました。');
-    button.hidden = true;
-  };
+    const folder = await keptFolder();
+    if (!folder) return;
+    const button = document.getElementById('kept');
+    button.textContent = `まえの フォルダ「${folder.name}」を ひらく`;
+    button.hidden = false;
+    button.onclick = () => {
+        if (notNow() || openFolder(folder.files) === null) {
+            say(notNow() || closeFirst);
+            return;
+        }
+        current.kept = true;
+        say(folder.name + ' を ひらきました。');
+        button.hidden = true;
+    };
 }
-

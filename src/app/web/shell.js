@@ -2,8 +2,8 @@
 // boxes know nothing of the visitor's folders or the editor), the program loaded (compressed
 // when served, unpack.js; one script from a plain folder) and, once the main window is
 // readable, the rest of the font and the offline copy.
-import { expose } from './bridge.js';
-import { onFileCopied } from './dialog.js';
+import {expose} from './bridge.js';
+import {onFileCopied} from './dialog.js';
 import * as editor from './editor.js';
 import * as folders from './folders.js';
 import * as page from './page.js';
@@ -15,46 +15,55 @@ const served = /^https?:$/.test(location.protocol);
 // (the metafile player measures text with them), and the offline copy (an installed or
 // revisited page starts from the browser's cache, with or without a network).
 function afterFirstPaint() {
-  document.getElementById('desktop').getBoundingClientRect(); // laid out, the window's text has asked for its slices
-  document.fonts.ready.then(() => {
-    performance.mark('soranika-main-window-fonts');
-    const faces = [...document.fonts].filter((f) => f.family === 'SoranikaPGothic');
-    return Promise.all(faces.map((f) => f.load().catch(() => null)));
-  }).then(() => {
-    if (served && 'serviceWorker' in navigator)
-      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('no offline copy: ' + e));
-  });
+    document.getElementById('desktop')
+        .getBoundingClientRect(); // laid out, the window's text has asked for its slices
+    document.fonts.ready
+        .then(() => {
+            performance.mark('soranika-main-window-fonts');
+            const faces = [...document.fonts].filter((f) => f.family === 'SoranikaPGothic');
+            return Promise.all(faces.map((f) => f.load().catch(() => null)));
+        })
+        .then(() => {
+            if (served && 'serviceWorker' in navigator)
+                navigator.serviceWorker.register('sw.js').catch(
+                    (e) => console.warn('no offline copy: ' + e));
+        });
 }
 
 function start() {
-  expose();
-  // A file copied in from this device, a set the editor saved: the kept folder follows.
-  onFileCopied((path) => folders.keepAgain(path));
-  editor.onSaved(() => folders.keepAgain());
-  page.onRestart(folders.restart);
-  document.getElementById('folder').addEventListener('change', (e) => folders.choose([...e.target.files]));
-  window.addEventListener('resize', page.fit);
-  document.addEventListener('keydown', page.keyChord);
-  editor.setUp();
-  addEventListener('soranika-main-window', afterFirstPaint, { once: true });
-  const m = {
-    postRun: [folders.offerKept],
-    print: (s) => console.log(s),
-    printErr: (s) => console.warn(s),
-  };
-  globalThis.Module = m;
-  // Served, the program comes compressed (unpack.js); from a plain folder it is one script.
-  const script = document.createElement('script');
-  if (served) {
-    Promise.all([unpack.loadProgram(m), unpack.fetchPacked('soranika.js', 'text/javascript').then((r) => r.text())])
-      .then(([, text]) => {
-        script.textContent = text;
+    expose();
+    // A file copied in from this device, a set the editor saved: the kept folder follows.
+    onFileCopied((path) => folders.keepAgain(path));
+    editor.onSaved(() => folders.keepAgain());
+    page.onRestart(folders.restart);
+    document.getElementById('folder').addEventListener(
+        'change', (e) => folders.choose([...e.target.files]));
+    window.addEventListener('resize', page.fit);
+    document.addEventListener('keydown', page.keyChord);
+    editor.setUp();
+    addEventListener('soranika-main-window', afterFirstPaint, {once: true});
+    const m = {
+        postRun: [folders.offerKept],
+        print: (s) => console.log(s),
+        printErr: (s) => console.warn(s),
+    };
+    globalThis.Module = m;
+    // Served, the program comes compressed (unpack.js); from a plain folder it is one script.
+    const script = document.createElement('script');
+    if (served) {
+        Promise
+            .all([
+                unpack.loadProgram(m),
+                unpack.fetchPacked('soranika.js', 'text/javascript').then((r) => r.text())
+            ])
+            .then(([, text]) => {
+                script.textContent = text;
+                document.body.appendChild(script);
+            }, (e) => console.error('the program did not load: ' + e));
+    } else {
+        script.src = 'soranika.js';
         document.body.appendChild(script);
-      }, (e) => console.error('the program did not load: ' + e));
-  } else {
-    script.src = 'soranika.js';
-    document.body.appendChild(script);
-  }
+    }
 }
 
 start();

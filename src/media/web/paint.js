@@ -9,142 +9,159 @@ const savedClips = new Map(); // handle -> { steps, clips, mask, stale }
 let next = 1, nextClip = 1;
 
 const canvas = (w, h) => {
-  const c = document.createElement('canvas');
-  c.width = w;
-  c.height = h;
-  return c;
+    const c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    return c;
 };
 // Every canvas of a picture in main memory, where the picture is read back at the end: one
 // on the graphics card would cost a copy each time one is laid on another.
-const cpu = { willReadFrequently: true };
+const cpu = {
+    willReadFrequently: true
+};
 const rgba = (r, g, b, a) => `rgba(${r},${g},${b},${a / 255})`;
 
 // Path commands as C++ wrote them: 0 move x y, 1 line x y, 2 cubic x1 y1 x2 y2 x y, 3 close.
 function path(at, count) {
-  const d = HEAPF64.subarray(at >> 3, (at >> 3) + count);
-  const p = new Path2D();
-  for (let i = 0; i < d.length;) {
-    switch (d[i]) {
-      case 0: p.moveTo(d[i + 1], d[i + 2]); i += 3; break;
-      case 1: p.lineTo(d[i + 1], d[i + 2]); i += 3; break;
-      case 2: p.bezierCurveTo(d[i + 1], d[i + 2], d[i + 3], d[i + 4], d[i + 5], d[i + 6]); i += 7; break;
-      default: p.closePath(); i += 1; break;
+    const d = HEAPF64.subarray(at >> 3, (at >> 3) + count);
+    const p = new Path2D();
+    for (let i = 0; i < d.length;) {
+        switch (d[i]) {
+            case 0:
+                p.moveTo(d[i + 1], d[i + 2]);
+                i += 3;
+                break;
+            case 1:
+                p.lineTo(d[i + 1], d[i + 2]);
+                i += 3;
+                break;
+            case 2:
+                p.bezierCurveTo(d[i + 1], d[i + 2], d[i + 3], d[i + 4], d[i + 5], d[i + 6]);
+                i += 7;
+                break;
+            default:
+                p.closePath();
+                i += 1;
+                break;
+        }
     }
-  }
-  return p;
+    return p;
 }
 const rule = (winding) => (winding ? 'nonzero' : 'evenodd');
 
 // Straight RGBA bytes into a canvas of their own.
 function picture(at, w, h) {
-  const c = canvas(w, h);
-  const data = new ImageData(new Uint8ClampedArray(HEAPU8.slice(at, at + w * h * 4)), w, h);
-  c.getContext('2d', cpu).putImageData(data, 0, 0);
-  return c;
+    const c = canvas(w, h);
+    const data = new ImageData(new Uint8ClampedArray(HEAPU8.slice(at, at + w * h * 4)), w, h);
+    c.getContext('2d', cpu).putImageData(data, 0, 0);
+    return c;
 }
 
 // The eight-pixel hatches, one byte a row, bit x for column x.
 const hatches = [
-  [0x00, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00],
-  [0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10],
-  [0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01],
-  [0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80],
-  [0x10, 0x10, 0x10, 0xff, 0x10, 0x10, 0x10, 0x10],
-  [0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81],
+    [0x00, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00],
+    [0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10],
+    [0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01],
+    [0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80],
+    [0x10, 0x10, 0x10, 0xff, 0x10, 0x10, 0x10, 0x10],
+    [0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81],
 ];
 function hatch(ctx, which, color) {
-  const c = canvas(8, 8);
-  const g = c.getContext('2d');
-  g.fillStyle = color;
-  hatches[which].forEach((row, y) => {
-    for (let x = 0; x < 8; x++) if (row & (1 << x)) g.fillRect(x, y, 1, 1);
-  });
-  return ctx.createPattern(c, 'repeat');
+    const c = canvas(8, 8);
+    const g = c.getContext('2d');
+    g.fillStyle = color;
+    hatches[which].forEach((row, y) => {
+        for (let x = 0; x < 8; x++)
+            if (row & (1 << x)) g.fillRect(x, y, 1, 1);
+    });
+    return ctx.createPattern(c, 'repeat');
 }
 
 // The whole pixels of the surface inside x0..x1, y0..y1; null when none.
 function box(s, x0, y0, x1, y1) {
-  x0 = Math.max(0, Math.floor(x0));
-  y0 = Math.max(0, Math.floor(y0));
-  x1 = Math.min(s.w, Math.ceil(x1));
-  y1 = Math.min(s.h, Math.ceil(y1));
-  return x1 > x0 && y1 > y0 ? [x0, y0, x1 - x0, y1 - y0] : null;
+    x0 = Math.max(0, Math.floor(x0));
+    y0 = Math.max(0, Math.floor(y0));
+    x1 = Math.min(s.w, Math.ceil(x1));
+    y1 = Math.min(s.h, Math.ceil(y1));
+    return x1 > x0 && y1 > y0 ? [x0, y0, x1 - x0, y1 - y0] : null;
 }
 
 // What a path may cover: the box of all its points, control points too, grown by grow.
 function pathBox(s, at, count, grow) {
-  const d = HEAPF64.subarray(at >> 3, (at >> 3) + count);
-  let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
-  for (let i = 0; i < d.length;) {
-    const n = d[i] === 2 ? 3 : d[i] === 3 ? 0 : 1;
-    for (let k = 0; k < n; k++) {
-      const x = d[i + 1 + 2 * k], y = d[i + 2 + 2 * k];
-      x0 = Math.min(x0, x); x1 = Math.max(x1, x);
-      y0 = Math.min(y0, y); y1 = Math.max(y1, y);
+    const d = HEAPF64.subarray(at >> 3, (at >> 3) + count);
+    let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+    for (let i = 0; i < d.length;) {
+        const n = d[i] === 2 ? 3 : d[i] === 3 ? 0 : 1;
+        for (let k = 0; k < n; k++) {
+            const x = d[i + 1 + 2 * k], y = d[i + 2 + 2 * k];
+            x0 = Math.min(x0, x);
+            x1 = Math.max(x1, x);
+            y0 = Math.min(y0, y);
+            y1 = Math.max(y1, y);
+        }
+        i += 1 + 2 * n;
     }
-    i += 1 + 2 * n;
-  }
-  return box(s, x0 - grow, y0 - grow, x1 + grow, y1 + grow);
+    return box(s, x0 - grow, y0 - grow, x1 + grow, y1 + grow);
 }
 
 // Where a drawing goes: the picture itself under the plain clip, or a scratch canvas when a
 // mask cuts it. With a mask only the part that the drawing may cover (area, default the
 // whole surface) is cleared, cut and laid on, so that small shapes cost little.
 function begin(s, area) {
-  if (s.mask) {
-    s.area = area || [0, 0, s.w, s.h];
-    s.scratchCtx.setTransform(1, 0, 0, 1, 0, 0);
-    s.scratchCtx.globalCompositeOperation = 'source-over';
-    s.scratchCtx.clearRect(...s.area);
-    s.scratchCtx.save();
-    return s.scratchCtx;
-  }
-  s.ctx.save();
-  for (const c of s.clips) s.ctx.clip(c[0], c[1]);
-  return s.ctx;
+    if (s.mask) {
+        s.area = area || [0, 0, s.w, s.h];
+        s.scratchCtx.setTransform(1, 0, 0, 1, 0, 0);
+        s.scratchCtx.globalCompositeOperation = 'source-over';
+        s.scratchCtx.clearRect(...s.area);
+        s.scratchCtx.save();
+        return s.scratchCtx;
+    }
+    s.ctx.save();
+    for (const c of s.clips) s.ctx.clip(c[0], c[1]);
+    return s.ctx;
 }
 function end(s, blend) {
-  if (!s.mask) {
+    if (!s.mask) {
+        s.ctx.restore();
+        return;
+    }
+    const [x, y, w, h] = s.area;
+    s.scratchCtx.restore();
+    s.scratchCtx.setTransform(1, 0, 0, 1, 0, 0);
+    s.scratchCtx.globalCompositeOperation = 'destination-in';
+    s.scratchCtx.drawImage(s.mask, x, y, w, h, x, y, w, h);
+    s.ctx.save();
+    s.ctx.globalCompositeOperation = blend || 'source-over';
+    s.ctx.drawImage(s.scratch, x, y, w, h, x, y, w, h);
     s.ctx.restore();
-    return;
-  }
-  const [x, y, w, h] = s.area;
-  s.scratchCtx.restore();
-  s.scratchCtx.setTransform(1, 0, 0, 1, 0, 0);
-  s.scratchCtx.globalCompositeOperation = 'destination-in';
-  s.scratchCtx.drawImage(s.mask, x, y, w, h, x, y, w, h);
-  s.ctx.save();
-  s.ctx.globalCompositeOperation = blend || 'source-over';
-  s.ctx.drawImage(s.scratch, x, y, w, h, x, y, w, h);
-  s.ctx.restore();
 }
 
 // The clip as a mask: opaque where drawing shows.
 function mask(s) {
-  const m = canvas(s.w, s.h);
-  const g = m.getContext('2d', cpu);
-  g.fillStyle = '#000';
-  if (!s.steps.length || s.steps[0][0] !== 4) g.fillRect(0, 0, s.w, s.h);
-  const modes = ['destination-in', 'source-over', 'xor', 'destination-out'];
-  for (const step of s.steps) {
-    const op = step[0];
-    if (op === 4) g.clearRect(0, 0, s.w, s.h);
-    g.globalCompositeOperation = op === 4 ? 'source-over' : modes[op];
-    g.fill(step[1], step[2]);
-  }
-  s.mask = m;
-  if (!s.scratch) {
-    s.scratch = canvas(s.w, s.h);
-    s.scratchCtx = s.scratch.getContext('2d', cpu);
-  }
+    const m = canvas(s.w, s.h);
+    const g = m.getContext('2d', cpu);
+    g.fillStyle = '#000';
+    if (!s.steps.length || s.steps[0][0] !== 4) g.fillRect(0, 0, s.w, s.h);
+    const modes = ['destination-in', 'source-over', 'xor', 'destination-out'];
+    for (const step of s.steps) {
+        const op = step[0];
+        if (op === 4) g.clearRect(0, 0, s.w, s.h);
+        g.globalCompositeOperation = op === 4 ? 'source-over' : modes[op];
+        g.fill(step[1], step[2]);
+    }
+    s.mask = m;
+    if (!s.scratch) {
+        s.scratch = canvas(s.w, s.h);
+        s.scratchCtx = s.scratch.getContext('2d', cpu);
+    }
 }
 
 // Makes the mask of a changed clip before drawing under it, for the saved copy too.
 function settle(s) {
-  if (!s.stale) return;
-  s.stale = false;
-  mask(s);
-  if (s.saved) Object.assign(s.saved, { mask: s.mask, stale: false });
+    if (!s.stale) return;
+    s.stale = false;
+    mask(s);
+    if (s.saved) Object.assign(s.saved, {mask: s.mask, stale: false});
 }
 
 const blends = ['source-over', 'multiply', 'lighten', 'difference'];
@@ -154,165 +171,186 @@ const dashes = [[], [4, 2], [1, 2], [4, 2, 1, 2], [4, 2, 1, 2, 1, 2]];
 
 // The surface's calls, by canvas_surface.cpp.
 export const paint = {
-  create(w, h) {
-    const c = canvas(w, h);
-    const ctx = c.getContext('2d', cpu);
-    if (!ctx || c.width !== w || c.height !== h) return 0;
-    const id = next++;
-    surfaces.set(id, { c, ctx, w, h, steps: [], clips: [], mask: null, stale: false, saved: null, scratch: null });
-    return id;
-  },
-  destroy(id) { surfaces.delete(id); },
+    create(w, h) {
+        const c = canvas(w, h);
+        const ctx = c.getContext('2d', cpu);
+        if (!ctx || c.width !== w || c.height !== h) return 0;
+        const id = next++;
+        surfaces.set(id, {
+            c,
+            ctx,
+            w,
+            h,
+            steps: [],
+            clips: [],
+            mask: null,
+            stale: false,
+            saved: null,
+            scratch: null
+        });
+        return id;
+    },
+    destroy(id) { surfaces.delete(id);},
 
-  fill(id, at, count, winding, kind, r, g, b, a, which, image, iw, ih) {
-    const s = surfaces.get(id);
-    settle(s);
-    const area = s.mask && pathBox(s, at, count, 1);
-    if (s.mask && !area) return;
-    const ctx = begin(s, area);
-    if (kind === 1) ctx.fillStyle = hatch(ctx, which, rgba(r, g, b, a));
-    else if (kind === 2) ctx.fillStyle = ctx.createPattern(picture(image, iw, ih), 'repeat');
-    else ctx.fillStyle = rgba(r, g, b, a);
-    ctx.fill(path(at, count), rule(winding));
-    end(s);
-  },
+    fill(id, at, count, winding, kind, r, g, b, a, which, image, iw, ih) {
+        const s = surfaces.get(id);
+        settle(s);
+        const area = s.mask && pathBox(s, at, count, 1);
+        if (s.mask && !area) return;
+        const ctx = begin(s, area);
+        if (kind === 1)
+            ctx.fillStyle = hatch(ctx, which, rgba(r, g, b, a));
+        else if (kind === 2)
+            ctx.fillStyle = ctx.createPattern(picture(image, iw, ih), 'repeat');
+        else
+            ctx.fillStyle = rgba(r, g, b, a);
+        ctx.fill(path(at, count), rule(winding));
+        end(s);
+    },
 
-  stroke(id, at, count, r, g, b, a, width, dash, cap, join) {
-    const s = surfaces.get(id);
-    settle(s);
-    const w = width > 0 ? width : 1;
-    // Mitred corners reach out at most ten half widths.
-    const area = s.mask && pathBox(s, at, count, 5 * w + 2);
-    if (s.mask && !area) return;
-    const ctx = begin(s, area);
-    ctx.strokeStyle = rgba(r, g, b, a);
-    ctx.lineWidth = w;
-    ctx.lineCap = caps[cap];
-    ctx.lineJoin = joins[join];
-    ctx.setLineDash(dashes[dash].map((v) => v * w));
-    ctx.stroke(path(at, count));
-    end(s);
-  },
+    stroke(id, at, count, r, g, b, a, width, dash, cap, join) {
+        const s = surfaces.get(id);
+        settle(s);
+        const w = width > 0 ? width : 1;
+        // Mitred corners reach out at most ten half widths.
+        const area = s.mask && pathBox(s, at, count, 5 * w + 2);
+        if (s.mask && !area) return;
+        const ctx = begin(s, area);
+        ctx.strokeStyle = rgba(r, g, b, a);
+        ctx.lineWidth = w;
+        ctx.lineCap = caps[cap];
+        ctx.lineJoin = joins[join];
+        ctx.setLineDash(dashes[dash].map((v) => v * w));
+        ctx.stroke(path(at, count));
+        end(s);
+    },
 
-  // op: 0 intersect, 1 unite, 2 xor, 3 subtract, 4 replace.
-  clip(id, op, at, count, winding) {
-    const s = surfaces.get(id);
-    const p = path(at, count);
-    if (op === 4) s.steps = [];
-    s.steps.push([op, p, rule(winding)]);
-    s.mask = null;
-    s.saved = null;
-    if (s.steps.every((step, i) => step[0] === 0 || (step[0] === 4 && i === 0))) {
-      s.clips = s.steps.map((step) => [step[1], step[2]]);
-      s.stale = false;
-    } else {
-      s.clips = [];
-      s.stale = true;
-    }
-  },
-  resetClip(id) {
-    const s = surfaces.get(id);
-    s.steps = [];
-    s.clips = [];
-    s.mask = null;
-    s.stale = false;
-    s.saved = null;
-  },
-  // The clip as it is now, kept under a handle until forgotten; its mask is shared, as masks
-  // never change once made.
-  saveClip(id) {
-    const s = surfaces.get(id);
-    if (!s.saved) s.saved = { steps: s.steps.slice(), clips: s.clips, mask: s.mask, stale: s.stale };
-    const handle = nextClip++;
-    savedClips.set(handle, s.saved);
-    return handle;
-  },
-  restoreClip(id, handle) {
-    const s = surfaces.get(id), k = savedClips.get(handle);
-    if (!k) return;
-    Object.assign(s, { steps: k.steps.slice(), clips: k.clips, mask: k.mask, stale: k.stale, saved: k });
-  },
-  forgetClip(handle) { savedClips.delete(handle); },
+    // op: 0 intersect, 1 unite, 2 xor, 3 subtract, 4 replace.
+    clip(id, op, at, count, winding) {
+        const s = surfaces.get(id);
+        const p = path(at, count);
+        if (op === 4) s.steps = [];
+        s.steps.push([op, p, rule(winding)]);
+        s.mask = null;
+        s.saved = null;
+        if (s.steps.every((step, i) => step[0] === 0 || (step[0] === 4 && i === 0))) {
+            s.clips = s.steps.map((step) => [step[1], step[2]]);
+            s.stale = false;
+        } else {
+            s.clips = [];
+            s.stale = true;
+        }
+    },
+    resetClip(id) {
+        const s = surfaces.get(id);
+        s.steps = [];
+        s.clips = [];
+        s.mask = null;
+        s.stale = false;
+        s.saved = null;
+    },
+    // The clip as it is now, kept under a handle until forgotten; its mask is shared, as masks
+    // never change once made.
+    saveClip(id) {
+        const s = surfaces.get(id);
+        if (!s.saved)
+            s.saved = {steps: s.steps.slice(), clips: s.clips, mask: s.mask, stale: s.stale};
+        const handle = nextClip++;
+        savedClips.set(handle, s.saved);
+        return handle;
+    },
+    restoreClip(id, handle) {
+        const s = surfaces.get(id), k = savedClips.get(handle);
+        if (!k) return;
+        Object.assign(
+            s, {steps: k.steps.slice(), clips: k.clips, mask: k.mask, stale: k.stale, saved: k});
+    },
+    forgetClip(handle) { savedClips.delete(handle);},
 
-  image(id, at, w, h, sx, sy, sw, sh, m11, m12, m21, m22, dx, dy, smooth, blend) {
-    const s = surfaces.get(id);
-    settle(s);
-    const source = picture(at, w, h);
-    let area;
-    if (s.mask) {
-      const xs = [0, sw].flatMap((x) => [0, sh].map((y) => m11 * x + m21 * y + dx));
-      const ys = [0, sw].flatMap((x) => [0, sh].map((y) => m12 * x + m22 * y + dy));
-      area = box(s, Math.min(...xs) - 1, Math.min(...ys) - 1, Math.max(...xs) + 1, Math.max(...ys) + 1);
-      if (!area) return;
-    }
-    const ctx = begin(s, area);
-    ctx.setTransform(m11, m12, m21, m22, dx, dy);
-    ctx.imageSmoothingEnabled = !!smooth;
-    if (!s.mask) ctx.globalCompositeOperation = blends[blend];
-    ctx.drawImage(source, sx, sy, sw, sh, 0, 0, sw, sh);
-    end(s, blends[blend]);
-  },
+    image(id, at, w, h, sx, sy, sw, sh, m11, m12, m21, m22, dx, dy, smooth, blend) {
+        const s = surfaces.get(id);
+        settle(s);
+        const source = picture(at, w, h);
+        let area;
+        if (s.mask) {
+            const xs = [0, sw].flatMap((x) => [0, sh].map((y) => m11 * x + m21 * y + dx));
+            const ys = [0, sw].flatMap((x) => [0, sh].map((y) => m12 * x + m22 * y + dy));
+            area =
+                box(s, Math.min(...xs) - 1, Math.min(...ys) - 1, Math.max(...xs) + 1,
+                    Math.max(...ys) + 1);
+            if (!area) return;
+        }
+        const ctx = begin(s, area);
+        ctx.setTransform(m11, m12, m21, m22, dx, dy);
+        ctx.imageSmoothingEnabled = !!smooth;
+        if (!s.mask) ctx.globalCompositeOperation = blends[blend];
+        ctx.drawImage(source, sx, sy, sw, sh, 0, 0, sw, sh);
+        end(s, blends[blend]);
+    },
 
-  metrics(id, font, out) {
-    const ctx = surfaces.get(id).ctx;
-    ctx.font = font;
-    const m = ctx.measureText('x');
-    const f64 = HEAPF64.subarray(out >> 3, (out >> 3) + 3);
-    f64[0] = m.fontBoundingBoxAscent;
-    f64[1] = m.fontBoundingBoxDescent;
-    f64[2] = m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
-  },
-  advance(id, font, text) {
-    const ctx = surfaces.get(id).ctx;
-    ctx.font = font;
-    return ctx.measureText(text).width;
-  },
+    metrics(id, font, out) {
+        const ctx = surfaces.get(id).ctx;
+        ctx.font = font;
+        const m = ctx.measureText('x');
+        const f64 = HEAPF64.subarray(out >> 3, (out >> 3) + 3);
+        f64[0] = m.fontBoundingBoxAscent;
+        f64[1] = m.fontBoundingBoxDescent;
+        f64[2] = m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
+    },
+    advance(id, font, text) {
+        const ctx = surfaces.get(id).ctx;
+        ctx.font = font;
+        return ctx.measureText(text).width;
+    },
 
-  // A text run: begun with its placement and its own clip, then its pieces, then ended.
-  textBegin(id, font, m11, m12, m21, m22, dx, dy, clipAt, clipCount, bg, bgColor, x, y, w, h, color) {
-    const s = surfaces.get(id);
-    settle(s);
-    // The cell, with an em of room around it for glyphs that reach out of their advance.
-    let area;
-    if (s.mask) {
-      const corners = [[x - h, y - h], [x + w + h, y - h], [x - h, y + 2 * h], [x + w + h, y + 2 * h]];
-      const xs = corners.map(([u, v]) => m11 * u + m21 * v + dx);
-      const ys = corners.map(([u, v]) => m12 * u + m22 * v + dy);
-      area = box(s, Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)) || [0, 0, 1, 1];
-    }
-    const ctx = begin(s, area);
-    if (clipCount) ctx.clip(path(clipAt, clipCount));
-    ctx.setTransform(m11, m12, m21, m22, dx, dy);
-    if (bg) {
-      ctx.fillStyle = bgColor;
-      ctx.fillRect(x, y, w, h);
-    }
-    ctx.font = font;
-    ctx.fillStyle = color;
-    ctx.textBaseline = 'alphabetic';
-    s.text = ctx;
-  },
-  textPiece(id, text, x, y, underline, strikeOut, size) {
-    const ctx = surfaces.get(id).text;
-    ctx.fillText(text, x, y);
-    if (!underline && !strikeOut) return;
-    const w = ctx.measureText(text).width;
-    const thick = Math.max(1, Math.round(size / 16));
-    if (underline) ctx.fillRect(x, y + Math.max(1, size / 10), w, thick);
-    if (strikeOut) ctx.fillRect(x, y - size * 0.3, w, thick);
-  },
-  textEnd(id) {
-    const s = surfaces.get(id);
-    s.text = null;
-    end(s);
-  },
+    // A text run: begun with its placement and its own clip, then its pieces, then ended.
+    textBegin(
+        id, font, m11, m12, m21, m22, dx, dy, clipAt, clipCount, bg, bgColor, x, y, w, h, color) {
+        const s = surfaces.get(id);
+        settle(s);
+        // The cell, with an em of room around it for glyphs that reach out of their advance.
+        let area;
+        if (s.mask) {
+            const corners =
+                [[x - h, y - h], [x + w + h, y - h], [x - h, y + 2 * h], [x + w + h, y + 2 * h]];
+            const xs = corners.map(([u, v]) => m11 * u + m21 * v + dx);
+            const ys = corners.map(([u, v]) => m12 * u + m22 * v + dy);
+            area = box(s, Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)) ||
+                [0, 0, 1, 1];
+        }
+        const ctx = begin(s, area);
+        if (clipCount) ctx.clip(path(clipAt, clipCount));
+        ctx.setTransform(m11, m12, m21, m22, dx, dy);
+        if (bg) {
+            ctx.fillStyle = bgColor;
+            ctx.fillRect(x, y, w, h);
+        }
+        ctx.font = font;
+        ctx.fillStyle = color;
+        ctx.textBaseline = 'alphabetic';
+        s.text = ctx;
+    },
+    textPiece(id, text, x, y, underline, strikeOut, size) {
+        const ctx = surfaces.get(id).text;
+        ctx.fillText(text, x, y);
+        if (!underline && !strikeOut) return;
+        const w = ctx.measureText(text).width;
+        const thick = Math.max(1, Math.round(size / 16));
+        if (underline) ctx.fillRect(x, y + Math.max(1, size / 10), w, thick);
+        if (strikeOut) ctx.fillRect(x, y - size * 0.3, w, thick);
+    },
+    textEnd(id) {
+        const s = surfaces.get(id);
+        s.text = null;
+        end(s);
+    },
 
-  // The pixels as straight 0xAARRGGBB words.
-  read(id, out) {
-    const s = surfaces.get(id);
-    const d = s.ctx.getImageData(0, 0, s.w, s.h).data;
-    const words = HEAPU32.subarray(out >> 2, (out >> 2) + s.w * s.h);
-    for (let i = 0, j = 0; i < words.length; i++, j += 4)
-      words[i] = ((d[j + 3] << 24) | (d[j] << 16) | (d[j + 1] << 8) | d[j + 2]) >>> 0;
-  },
+    // The pixels as straight 0xAARRGGBB words.
+    read(id, out) {
+        const s = surfaces.get(id);
+        const d = s.ctx.getImageData(0, 0, s.w, s.h).data;
+        const words = HEAPU32.subarray(out >> 2, (out >> 2) + s.w * s.h);
+        for (let i = 0, j = 0; i < words.length; i++, j += 4)
+            words[i] = ((d[j + 3] << 24) | (d[j] << 16) | (d[j + 1] << 8) | d[j + 2]) >>> 0;
+    },
 };

@@ -9,9 +9,9 @@ const clamp = (v, lo, hi) => Math.max(lo, Math.min(hi, v));
 // the margin its place leaves at the top and left kept at the bottom and right (and its
 // 1-pixel outline), as large as the screen holds.
 export function scale(main, screen) {
-  const right = main.l + main.w + Math.max(0, main.l) + 1;
-  const bottom = main.t + main.h + Math.max(0, main.t) + 1;
-  return clamp(Math.min(screen.w / right, screen.h / bottom), 0.05, largest);
+    const right = main.l + main.w + Math.max(0, main.l) + 1;
+    const bottom = main.t + main.h + Math.max(0, main.t) + 1;
+    return clamp(Math.min(screen.w / right, screen.h / bottom), 0.05, largest);
 }
 
 // Where a window that wants to lie at `box` is shown on a screen of `view` desktop pixels:
@@ -19,28 +19,31 @@ export function scale(main, screen) {
 // larger than the screen keeps its title bar and its close box (the top right) on it; one of
 // the page's own that may shrink (box.shrinks) is made as small as the screen instead.
 export function place(box, view) {
-  const w = box.shrinks ? Math.min(box.w, view.w) : box.w, h = box.shrinks ? Math.min(box.h, view.h) : box.h;
-  return {
-    l: w <= view.w ? clamp(box.l, 0, view.w - w) : view.w - w,
-    t: h <= view.h ? clamp(box.t, 0, view.h - h) : 0,
-    w, h,
-  };
+    const w = box.shrinks ? Math.min(box.w, view.w) : box.w,
+          h = box.shrinks ? Math.min(box.h, view.h) : box.h;
+    return {
+        l: w <= view.w ? clamp(box.l, 0, view.w - w) : view.w - w,
+        t: h <= view.h ? clamp(box.t, 0, view.h - h) : 0,
+        w,
+        h,
+    };
 }
 
 // A modal box of w × h CSS pixels (as laid out unscaled), wanted at `at`: its scale (the
 // desktop's on a large screen, never below 1 unless the screen is smaller than the box) and
 // its place, whole on the screen with a small margin.
 export function box(size, at, screen, desktopScale) {
-  const margin = 4;
-  const k = Math.min(Math.max(1, desktopScale), (screen.w - 2 * margin) / size.w, (screen.h - 2 * margin) / size.h);
-  return {
-    scale: k,
-    l: clamp(at.l, margin, Math.max(margin, screen.w - margin - size.w * k)),
-    t: clamp(at.t, margin, Math.max(margin, screen.h - margin - size.h * k)),
-  };
+    const margin = 4;
+    const k = Math.min(
+        Math.max(1, desktopScale), (screen.w - 2 * margin) / size.w,
+        (screen.h - 2 * margin) / size.h);
+    return {
+        scale: k,
+        l: clamp(at.l, margin, Math.max(margin, screen.w - margin - size.w * k)),
+        t: clamp(at.t, margin, Math.max(margin, screen.h - margin - size.h * k)),
+    };
 }
 
 // Whether the screen is a phone held upright, on which the question text would be too small
 // to read: the page asks for it to be turned.
 export const turnAsked = (screen) => screen.w < 600 && screen.h > screen.w;
-
