@@ -1,0 +1,100 @@
+// The bundler of the plain-folder form (cmake/web_bundle.mjs): small modules in a scratch folder
+// made into one classic script, run in a fresh context; and the forms it must refuse.
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {dirname, join} from 'node:path';
+import {after, describe, it} from 'node:test';
+import {fileURLToPath} from 'node:url';
+import vm from 'node:vm';
+
+const bundler = join(dirname(fileURLToPath(import.meta.url)), '../../cmake/web_bundle.mjs');
+const folder = mkdtempSync(join(tmpdir(), 'soranika-bundle-'));
+after(() => rmSync(folder, {recursive: true, force: true}));
+
+// Writes the modules ({ name: text }), bundles them from `entry`: the script, or the error.
+function bundle(modules, entry = 'main.js') {
+    const dir = mkdtempSync(join(folder, 'case-'));
+    for (const [name, text] of Object.entries(modules)) writeFileSync(join(dir, name), text);
+    const out = join(dir, 'out.js');
+    const run = spawnSync(
+        process.execPath,
+        [
+            bundler, out,
+            ...[entry, ...Object.keys(modules).filter((n) => n !== entry)].map((n) => join(dir, n))
+        ],
+        {encoding: 'utf8'});
+    return run.status === 0 ? {script: readFileSync(out, 'utf8')} :
+                              {error: run.stderr, status: run.status};
+}
+
+describe('page script bundle', () => {
+    it('runs the modules in import order with their imports bound', () => {
+        const {script, error} = bundle({
+            'main.js': `import * as counter from './counter.js';
+import {
+  twice as double,
+  name,
+} from './words.js';
+export const result = [];
+result.push(double(counter.next()), double(counter.next()), name);
+globalThis.result = result;
+`,
+            'words.js': `import { next } from './counter.js';
+export function twice(n) { return 2 * n; }
+const label = 'w' + next();
+export { label as name };
+`,
+            'counter.js': `let n = 0;
+export const next = () => ++n;
+export async function later() {}
+`,
+        });
+        assert.equal(error, undefined);
+        const context = vm.createContext({});
+        vm.runInContext(script, context);
+        // counter.js ran once, before words.js, which ran before main.js.
+        assert.deepEqual([...context.result], [4, 6, 'w1']);
+        // Each module has its own scope: the same name in two modules is no clash.
+        const clash = bundle({
+            'main.js': 'import { a } from \'./b.js\';\nconst x = 1;\nglobalThis.sum = a + x;\n',
+            'b.js': 'const x = 2;\nexport const a = x;\n'
+        });
+        const c2 = vm.createContext({});
+        vm.runInContext(clash.script, c2);
+        assert.equal(c2.sum, 3);
+    });
+
+    it('refuses what it cannot bundle, naming the file', () => {
+        const cases = [
+            [
+                {
+                    'main.js': 'import { a } from \'./a.js\';\n',
+                    'a.js': 'import { b } from \'./main.js\';\nexport const a = 1;\n'
+                },
+                /in a circle/
+            ],
+            [
+                {'main.js': 'import { a } from \'./missing.js\';\n'},
+                /missing\.js, which is not among the page's scripts/
+            ],
+            [{'main.js': 'import { a } from \'package\';\n'}, /main\.js: an import from package/],
+            [
+                {'main.js': 'import a from \'./a.js\';\n', 'a.js': 'export default 1;\n'},
+                /main\.js: the import a/
+            ],
+            [{'main.js': 'export default 1;\n'}, /main\.js: not understood: export default 1;/],
+            [
+                {'main.js': 'export { a } from \'./a.js\';\n', 'a.js': 'export const a = 1;\n'},
+                /not understood: export \{ a \} from/
+            ],
+            [{'main.js': 'export let a = 1;\n'}, /not understood: export let a/],
+        ];
+        for (const [modules, message] of cases) {
+            const {error, status} = bundle(modules);
+            assert.equal(status, 1, Object.values(modules)[0]);
+            assert.match(error, message);
+        }
+    });
+});
