@@ -1,5 +1,6 @@
 #pragma once
-// Decoded pictures: plain pixels that the toolkit's picture box holds and the Qt peer paints.
+// Decoded pictures: plain pixels that the toolkit's picture box holds and its backend paints
+// (a Qt widget on the desktop, a canvas in the page).
 // Decoding knows nothing of windows; it only turns a file's bytes into pixels or a message.
 #include <cstdint>
 #include <stdexcept>

@@ -2,8 +2,8 @@
 // What the metafile player draws on. Every coordinate is a pixel of the surface's image
 // (device pixels); the player has mapped logical units already. A surface keeps one clip region
 // that limits everything drawn; text comes with its own placement, as it stays upright whatever
-// the map mode does to the axes. Implemented with QPainter for the desktop (qt_surface.hpp) and
-// with a canvas for the page (web/canvas_surface.cpp).
+// the map mode does to the axes. Implemented with QPainter for the desktop (qt/qt_surface.cpp)
+// and with a canvas for the page (web/canvas_surface.cpp).
 #include <memory>
 #include <optional>
 #include <span>

@@ -1,7 +1,7 @@
 #pragma once
 // The program's application object: title, help file, hints, the forms with their z-order and
 // the program's active form, the outermost event dispatch with its error box, and the record
-// of changes that tests read. The backend (Qt or the test driver) is behind Platform.
+// of changes that tests read. The backend (Qt, the page or the test driver) is behind Platform.
 #include <functional>
 #include <optional>
 #include <string>

@@ -66,7 +66,7 @@ constexpr KeyChord ctrl_shift(char letter) {
 }
 } // namespace keys
 
-// What a control is; the Qt backend builds one kind of widget for each.
+// What a control is; each backend builds one kind of widget (or page element) for each.
 enum class Kind {
     Label,
     Button,

@@ -55,8 +55,8 @@ protected:
         ADD_FAILURE() << "no such hotspot in topic " << window.current_topic();
     }
     void save(QWidget* widget, const char* name) {
-        QString folder = qEnvironmentVariable("SORANIKA_SCREENSHOT_DIR", QDir::currentPath());
-        EXPECT_TRUE(widget->grab().save(QDir(folder).filePath(QString::fromLatin1(name))));
+        EXPECT_TRUE(widget->grab().save(
+            QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(QString::fromLatin1(name))));
     }
 
     HelpWindow window;
@@ -264,8 +264,8 @@ TEST_F(HelpWindowTest, QuitClosesTheWindowAndItsSecondaryWindows) {
     EXPECT_EQ(window.secondary_window("gloss"), nullptr);
 }
 
-// Saves what the window shows for a person to look at: $SORANIKA_SCREENSHOT_DIR, else the
-// current folder (the build folder under CTest).
+// Saves what the window shows for a person to look at, in the test's build folder, where the
+// other real-window tests keep theirs.
 TEST_F(HelpWindowTest, Screenshots) {
     window.show_contents(demo());
     save(&window, "help_window_demo.png");
