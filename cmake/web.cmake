@@ -29,8 +29,8 @@ set_target_properties(web_qrencode PROPERTIES IMPORTED_LOCATION "${SORANIKA_WEB_
 
 # The same folders as the desktop's; src/media builds its browser backends (media/web) in place of
 # Qt's and SDL's.
-foreach(module IN ITEMS binary text files media help toolkit toolkit/testing app questions run check
-                        setlink editor toolkit/web app/web)
+foreach(module IN ITEMS binary text files media help toolkit toolkit/testing state questions run app
+                        check setlink editor toolkit/web app/web)
     add_subdirectory(src/${module})
 endforeach()
 

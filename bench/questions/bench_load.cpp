@@ -8,8 +8,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/main_window_layout.hpp"
 #include "app/program.hpp"
+#include "state/main_window.hpp"
 #include "text/sjis.hpp"
 #include "toolkit/testing/driver.hpp"
 

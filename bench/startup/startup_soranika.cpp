@@ -3,9 +3,9 @@
 #include <QFont>
 #include <QWidget>
 
-#include "app/main_window_layout.hpp"
 #include "app/program.hpp"
 #include "first_paint.hpp"
+#include "state/main_window.hpp"
 #include "toolkit/qt/platform.hpp"
 
 int main(int argc, char** argv) {

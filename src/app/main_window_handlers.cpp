@@ -1,11 +1,14 @@
-// The main window's own handlers: its creation, quit, help, and the sound player.
-#include "app/main_window_layout.hpp"
+// The main window's own handlers: its creation, quit and help. Its sound player is shared by
+// every feature and lives with the state (state::PlaySound).
 #include "app/program.hpp"
-#include "run/run.hpp"
+#include "state/main_window.hpp"
 
 namespace app {
 
-void FormCreate(Program& p) {
+using state::Texts;
+using state::TForm1;
+
+void FormCreate(state::Program& p) {
     TForm1& f = *p.Form1;
     const Texts& t = p.texts;
     p.quiz.QuestionTable.clear();
@@ -13,7 +16,7 @@ void FormCreate(Program& p) {
     p.run.CurrentNo = 0;
     p.run.CorrectChoice = 0;
     p.run.ThreeChoiceMode = false;
-    p.run.Phase = run::RunPhase::Asking;
+    p.run.Phase = state::RunPhase::Asking;
     p.run.AllCorrect = true;
     p.viewers = {};
     f.Button6.set_caption({});
@@ -41,21 +44,13 @@ void FormCreate(Program& p) {
     f.Button7.set_hint(t.time_attack_hint);
 }
 
-void Button3Click(Program& p) {
+void Button3Click(state::Program& p) {
     p.Form1->close();
 }
 
-void BitBtn1Click(Program& p) {
+void BitBtn1Click(state::Program& p) {
     p.app.set_help_file(p.media_path("soranika.HLP"));
     p.app.help_command(toolkit::HelpCommand::Contents);
-}
-
-void PlaySound(Program& p, const char* file_name) {
-    toolkit::MediaPlayer& player = p.Form1->MediaPlayer1;
-    player.set_visible(false);
-    player.set_file_name(p.media_path(file_name));
-    player.open();
-    player.play();
 }
 
 } // namespace app

@@ -1,17 +1,19 @@
+// The start-up sequence: the windows made in order, each control wired to its handler in
+// questions/, run/ or the main window's own, and the creation handlers run as each window comes.
 #include "app/program.hpp"
 
-#include "app/main_window_layout.hpp"
 #include "questions/questions.hpp"
-#include "questions/viewers.hpp"
-#include "run/form5.hpp"
 #include "run/run.hpp"
+#include "state/main_window.hpp"
+#include "state/settings_window.hpp"
+#include "state/viewer_windows.hpp"
 
 namespace app {
 
 namespace {
 
 void wire_main_window(Program& p) {
-    TForm1& f = *p.Form1;
+    state::TForm1& f = *p.Form1;
     f.on_activate = [&p] { run::FormActivate(p); };
     f.Button1.on_click = [&p] { run::Button1Click(p); };
     f.Button2.on_click = [&p] { run::Button2Click(p); };
@@ -36,7 +38,7 @@ void wire_viewers(Program& p) {
 }
 
 void wire_settings_window(Program& p) {
-    run::TForm5& f = *p.Form5;
+    state::TForm5& f = *p.Form5;
     f.RadioGroup1.on_click = [&p] { run::Form5FormCreate(p); };
     f.SpinEdit1.on_change = [&p] { run::SpinEdit1Change(p); };
     f.Button1.on_click = [&p] { run::Form5Button1Click(p); };
@@ -44,28 +46,26 @@ void wire_settings_window(Program& p) {
 
 } // namespace
 
-Program::Program(toolkit::Platform& platform) : app(platform) {
+Program::Program(toolkit::Platform& platform) : state::Program(platform) {
     app.set_title(texts.title);
     app.set_help_file("Soranika.hlp");
 
     // The main window first: its creation handler runs before any other window exists, and
     // an error there is shown while the rest of the start-up goes on.
-    Form1 = std::make_unique<TForm1>(app);
+    Form1 = std::make_unique<state::TForm1>(app);
     wire_main_window(*this);
     app.dispatch([this] { FormCreate(*this); });
 
-    soranika2 = std::make_unique<questions::Tsoranika2>(app);
+    soranika2 = std::make_unique<state::Tsoranika2>(app);
     app.dispatch([this] { questions::Tsoranika2FormCreate(*this); });
-    Form2 = std::make_unique<questions::TForm2>(app);
-    Form3 = std::make_unique<questions::Tform3>(app);
-    Form4 = std::make_unique<questions::TForm4>(app);
+    Form2 = std::make_unique<state::TForm2>(app);
+    Form3 = std::make_unique<state::Tform3>(app);
+    Form4 = std::make_unique<state::TForm4>(app);
     wire_viewers(*this);
 
-    Form5 = std::make_unique<run::TForm5>(app);
+    Form5 = std::make_unique<state::TForm5>(app);
     wire_settings_window(*this);
     app.dispatch([this] { run::Form5FormCreate(*this); });
 }
-
-Program::~Program() = default;
 
 } // namespace app

@@ -5,7 +5,7 @@
 
 #include "check/findings.hpp"
 #include "files/paths.hpp"
-#include "questions/questions.hpp"
+#include "questions/question_set.hpp"
 #include "toolkit/application.hpp"
 #include "toolkit/controls.hpp"
 #include "toolkit/error.hpp"

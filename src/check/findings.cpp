@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "questions/question_set.hpp"
-#include "questions/questions.hpp"
 #include "text/strtoint.hpp"
 
 namespace check {

@@ -12,7 +12,7 @@
 #include "editor/link.hpp"
 #include "editor/set_file.hpp"
 #include "files/paths.hpp"
-#include "questions/questions.hpp"
+#include "questions/question_set.hpp"
 #include "text/strtoint.hpp"
 #include "toolkit/error.hpp"
 
@@ -198,8 +198,9 @@ void Editor::open(const std::string& native_path) {
     refresh();
 }
 
-// Everything the window shows comes from the document, so every handler ends here.
-struct Handlers {
+// The window as a view of the document: each show_ writes one part of the document into its
+// controls. Everything the window shows comes from the document, so every handler ends here.
+struct DocumentView {
     static void show_rows(Editor& e) {
         std::vector<Sjis> rows;
         for (int i = 0; i < e.document.count(); ++i)
@@ -291,11 +292,11 @@ struct Handlers {
 void Editor::refresh() {
     current = std::clamp(current, 0, std::max(0, document.count() - 1));
     form->TitleEdit.set_text(document.set().title.text, document.set().title.exact);
-    Handlers::show_rows(*this);
-    Handlers::show_question(*this);
-    Handlers::show_preview(*this);
-    Handlers::show_findings(*this);
-    Handlers::show_state(*this);
+    DocumentView::show_rows(*this);
+    DocumentView::show_question(*this);
+    DocumentView::show_preview(*this);
+    DocumentView::show_findings(*this);
+    DocumentView::show_state(*this);
 }
 
 bool choose_file(Editor& e, std::string_view filter, bool must_exist, std::string_view title) {
@@ -384,21 +385,21 @@ void FieldChange(Editor& e, int field) {
     e.document.set_field(e.current, field, typed_cell(*e.form->field_edit(field)));
     if (field >= 7) {
         e.preview_field = field;
-        Handlers::show_preview(e);
+        DocumentView::show_preview(e);
     }
-    Handlers::after_typing(e);
+    DocumentView::after_typing(e);
 }
 
 void TitleChange(Editor& e) {
     e.document.set_title(typed_cell(e.form->TitleEdit));
-    Handlers::after_typing(e);
+    DocumentView::after_typing(e);
 }
 
 void CorrectGroupClick(Editor& e) {
     if (e.document.count() == 0) return;
     const int item = e.form->CorrectGroup.item_index();
     e.document.set_field(e.current, 6, item == 3 ? "0" : std::to_string(item + 1));
-    Handlers::after_typing(e);
+    DocumentView::after_typing(e);
 }
 
 } // namespace editor

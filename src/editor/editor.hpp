@@ -75,7 +75,7 @@ private:
     void drop_holding();
     std::unique_ptr<check::AttachmentProbe> m_probe;
     std::string m_holding;
-    friend struct Handlers;
+    friend struct DocumentView;
 };
 
 // The handlers, wired to the window's controls by the constructor.

@@ -2,11 +2,11 @@
 // set as it stands in the editor, showing the chosen question as a child will see it.
 #include <algorithm>
 
-#include "app/main_window_layout.hpp"
 #include "app/program.hpp"
 #include "editor/edit_form.hpp"
 #include "editor/editor.hpp"
 #include "run/run.hpp"
+#include "state/main_window.hpp"
 #include "toolkit/form.hpp"
 
 namespace editor {
@@ -88,7 +88,7 @@ void TryClick(Editor& e) {
     const int number = e.current + 1;
     p.app.dispatch([&p, number] {
         if (number == 1) return run::PresentAfterLoad(p);
-        p.run.Phase = run::RunPhase::Asking;
+        p.run.Phase = state::RunPhase::Asking;
         p.run.CurrentNo = number - 1;
         run::PresentForButton5(p);
     });

@@ -1,19 +1,12 @@
 // Opening a question's or an answer's attachment in its viewer window, and bringing hidden
 // viewers back.
-#include "app/main_window_layout.hpp"
-#include "app/program.hpp"
 #include "files/paths.hpp"
 #include "questions/questions.hpp"
-#include "questions/viewers.hpp"
+#include "state/main_window.hpp"
+#include "state/program.hpp"
+#include "state/viewer_windows.hpp"
 
 namespace questions {
-
-bool IsTextAttachment(std::string_view name) {
-    std::string tail(name.size() < 3 ? name : name.substr(name.size() - 3));
-    for (char& c : tail)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
-    return tail == "DOC";
-}
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 #include <utility>
 
-#include "app/main_window_layout.hpp"
-#include "app/program.hpp"
 #include "files/input_file.hpp"
 #include "files/paths.hpp"
 #include "questions/question_reader.hpp"
 #include "questions/questions.hpp"
-#include "questions/viewers.hpp"
+#include "state/main_window.hpp"
+#include "state/program.hpp"
+#include "state/viewer_windows.hpp"
 #include "toolkit/error.hpp"
 
 namespace questions {
@@ -69,7 +69,7 @@ int ReadQuestionSet(Program& p, bool& lf_only_line_ends) {
 }
 
 void Button4Click(Program& p, void (*present)(Program&)) {
-    app::TForm1& f = *p.Form1;
+    state::TForm1& f = *p.Form1;
     f.Memo2.set_font_color(toolkit::colors::blue);
     p.soranika2->close();
     p.Form2->close();

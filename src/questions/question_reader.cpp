@@ -26,6 +26,13 @@ const Sjis& QuestionSet::field(int row, Field field) const {
     return QuestionTable.row(row)[static_cast<std::size_t>(field - 1)];
 }
 
+bool IsTextAttachment(std::string_view name) {
+    std::string tail(name.size() < 3 ? name : name.substr(name.size() - 3));
+    for (char& c : tail)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+    return tail == "DOC";
+}
+
 void Table::clear() {
     for (auto& row : m_rows)
         for (auto& cell : row) cell.clear();

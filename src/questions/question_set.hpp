@@ -3,6 +3,7 @@
 // loading records about the file. Reading and loading live in question_reader and load.
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "text/sjis.hpp"
 
@@ -38,6 +39,10 @@ public:
 private:
     std::array<Row, kRows> m_rows;
 };
+
+// An attachment whose name ends in DOC (any case, on the last three bytes) is a text document
+// for a list viewer; any other is a picture.
+bool IsTextAttachment(std::string_view name);
 
 struct QuestionSet {
     Table QuestionTable;

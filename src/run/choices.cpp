@@ -1,15 +1,15 @@
 // Three-choice mode: switching it with the check box, and judging a click on a choice box.
-#include "app/main_window_layout.hpp"
-#include "app/program.hpp"
 #include "questions/questions.hpp"
 #include "run/run.hpp"
+#include "state/main_window.hpp"
+#include "state/program.hpp"
 
 namespace run {
 
 using questions::Field;
 
 void CheckBox1Click(Program& p) {
-    app::TForm1& f = *p.Form1;
+    state::TForm1& f = *p.Form1;
     if (!p.quiz.usable()) return;
     f.Memo2.set_font_color(toolkit::colors::blue);
     // The run has ended already: end it, so that the box works on the last question as it
@@ -30,7 +30,7 @@ void CheckBox1Click(Program& p) {
 }
 
 void JudgeChoice(Program& p, int choice) {
-    app::TForm1& f = *p.Form1;
+    state::TForm1& f = *p.Form1;
     if (!p.quiz.usable() || p.run.Phase == RunPhase::Answered) return;
     const bool wrong = p.run.CorrectChoice != 0 && p.run.CorrectChoice != choice;
     if (p.run.ThreeChoiceMode && !wrong && PastTheLastQuestion(p)) {
@@ -48,7 +48,7 @@ void JudgeChoice(Program& p, int choice) {
         f.Memo2.add_line(" ");
         f.Memo2.add_line(p.texts.click_a_choice);
         f.Image1.load_from_file(p.media_path("batu1.bmp"));
-        app::PlaySound(p, "batu1.wav");
+        state::PlaySound(p, "batu1.wav");
         return;
     }
 
@@ -61,7 +61,7 @@ void JudgeChoice(Program& p, int choice) {
     ++p.run.CurrentNo;
     if (right) {
         f.Image1.load_from_file(p.media_path("maru1.bmp"));
-        app::PlaySound(p, "maru1.wav");
+        state::PlaySound(p, "maru1.wav");
     }
     if (p.run.CurrentNo > p.quiz.QuestionCount) {
         FinishQuiz(p);

@@ -1,8 +1,8 @@
 // The reveal button, next and previous, and the end of a run.
-#include "app/main_window_layout.hpp"
-#include "app/program.hpp"
 #include "questions/questions.hpp"
 #include "run/run.hpp"
+#include "state/main_window.hpp"
+#include "state/program.hpp"
 #include "toolkit/error.hpp"
 
 namespace run {
@@ -14,7 +14,7 @@ using questions::Field;
 // Shared by the reveal button and the count running out; the timer's reveal plays the chime
 // and leaves stopping the timer to the end of its handler.
 void reveal(Program& p, bool by_timer) {
-    app::TForm1& f = *p.Form1;
+    state::TForm1& f = *p.Form1;
     // That run has ended, there is no answer left to show.
     if (PastTheLastQuestion(p)) {
         FinishQuiz(p);
@@ -28,7 +28,7 @@ void reveal(Program& p, bool by_timer) {
         if (toolkit::StrToInt(stored) > 0) {
             f.Memo2.add_line(p.texts.correct_is + stored + p.texts.desu);
             p.run.AllCorrect = false;
-            if (by_timer) app::PlaySound(p, "chime.wav");
+            if (by_timer) state::PlaySound(p, "chime.wav");
         }
     }
     if (!by_timer) {
@@ -78,7 +78,7 @@ void AwaitNextQuestion(Program& p) {
 }
 
 void FinishQuiz(Program& p) {
-    app::TForm1& f = *p.Form1;
+    state::TForm1& f = *p.Form1;
     f.Timer1.set_enabled(false);
     f.Memo2.add_line(p.run.ThreeChoiceMode && p.run.AllCorrect ? p.texts.all_correct_end
                                                                : p.texts.end);

@@ -1,10 +1,10 @@
 // Putting question CurrentNo on screen. Each caller has its own variant: the same steps in
 // its own order, because a failing step leaves exactly the earlier ones done.
-#include "app/main_window_layout.hpp"
-#include "app/program.hpp"
 #include "questions/questions.hpp"
-#include "questions/viewers.hpp"
 #include "run/run.hpp"
+#include "state/main_window.hpp"
+#include "state/program.hpp"
+#include "state/viewer_windows.hpp"
 #include "toolkit/error.hpp"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ using questions::Field;
 // button, S10 the mascot, S11 the phase, S12 releasing the countdown, S13 restarting it.
 struct Steps {
     Program& p;
-    app::TForm1& f;
+    state::TForm1& f;
     explicit Steps(Program& program) : p(program), f(*program.Form1) {}
 
     const text::Sjis& field(Field which) const { return p.quiz.field(p.run.CurrentNo, which); }

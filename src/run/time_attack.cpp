@@ -2,11 +2,11 @@
 // the settings window's handlers.
 #include <limits>
 
-#include "app/main_window_layout.hpp"
-#include "app/program.hpp"
-#include "questions/viewers.hpp"
-#include "run/form5.hpp"
 #include "run/run.hpp"
+#include "state/main_window.hpp"
+#include "state/program.hpp"
+#include "state/settings_window.hpp"
+#include "state/viewer_windows.hpp"
 
 namespace run {
 

@@ -17,7 +17,7 @@ class StartupTest : public ProgramTest {};
 
 struct TextCase {
     const char* control;
-    std::function<text::Sjis(app::TForm1&)> actual;
+    std::function<text::Sjis(state::TForm1&)> actual;
     const char* expected;
 };
 
@@ -25,29 +25,30 @@ TEST_F(StartupTest, MainWindowShowsItsStartTexts) {
     start();
     ASSERT_TRUE(errors().empty()) << errors().front();
     const TextCase cases[] = {
-        {"Form1", [](app::TForm1& f) { return f.caption(); }, "ソラニカ Ver 2.03 ・・・メイン画面"},
-        {"Label1", [](app::TForm1& f) { return f.Label1.caption(); }, "問中"},
-        {"Label2", [](app::TForm1& f) { return f.Label2.caption(); }, "問目"},
-        {"Button1", [](app::TForm1& f) { return f.Button1.caption(); }, "せいかいを見る"},
-        {"Button2", [](app::TForm1& f) { return f.Button2.caption(); }, "まえにもどる"},
-        {"Button3", [](app::TForm1& f) { return f.Button3.caption(); }, "おしまい"},
-        {"Button4", [](app::TForm1& f) { return f.Button4.caption(); }, "もんだいえらび"},
-        {"Button5", [](app::TForm1& f) { return f.Button5.caption(); }, "つぎをやる"},
-        {"Button6", [](app::TForm1& f) { return f.Button6.caption(); }, ""},
-        {"Button7", [](app::TForm1& f) { return f.Button7.caption(); }, "ﾀｲﾑｱﾀｯｸ"},
-        {"Label4", [](app::TForm1& f) { return f.Label4.caption(); }, "1"},
-        {"Label5", [](app::TForm1& f) { return f.Label5.caption(); }, "2"},
-        {"Label6", [](app::TForm1& f) { return f.Label6.caption(); }, "3"},
-        {"CheckBox1", [](app::TForm1& f) { return f.CheckBox1.caption(); }, "３たくでやる"},
-        {"Edit1", [](app::TForm1& f) { return f.Edit1.text(); },
+        {"Form1", [](state::TForm1& f) { return f.caption(); },
+         "ソラニカ Ver 2.03 ・・・メイン画面"},
+        {"Label1", [](state::TForm1& f) { return f.Label1.caption(); }, "問中"},
+        {"Label2", [](state::TForm1& f) { return f.Label2.caption(); }, "問目"},
+        {"Button1", [](state::TForm1& f) { return f.Button1.caption(); }, "せいかいを見る"},
+        {"Button2", [](state::TForm1& f) { return f.Button2.caption(); }, "まえにもどる"},
+        {"Button3", [](state::TForm1& f) { return f.Button3.caption(); }, "おしまい"},
+        {"Button4", [](state::TForm1& f) { return f.Button4.caption(); }, "もんだいえらび"},
+        {"Button5", [](state::TForm1& f) { return f.Button5.caption(); }, "つぎをやる"},
+        {"Button6", [](state::TForm1& f) { return f.Button6.caption(); }, ""},
+        {"Button7", [](state::TForm1& f) { return f.Button7.caption(); }, "ﾀｲﾑｱﾀｯｸ"},
+        {"Label4", [](state::TForm1& f) { return f.Label4.caption(); }, "1"},
+        {"Label5", [](state::TForm1& f) { return f.Label5.caption(); }, "2"},
+        {"Label6", [](state::TForm1& f) { return f.Label6.caption(); }, "3"},
+        {"CheckBox1", [](state::TForm1& f) { return f.CheckBox1.caption(); }, "３たくでやる"},
+        {"Edit1", [](state::TForm1& f) { return f.Edit1.text(); },
          "ここに　もんだいめいが　でます。"},
-        {"Edit2", [](app::TForm1& f) { return f.Edit2.text(); }, ""},
-        {"Edit3", [](app::TForm1& f) { return f.Edit3.text(); }, ""},
-        {"Memo2", [](app::TForm1& f) { return f.Memo2.text(); }, "ここに、せいかいが　でます。"},
-        {"Memo3", [](app::TForm1& f) { return f.Memo3.text(); },
+        {"Edit2", [](state::TForm1& f) { return f.Edit2.text(); }, ""},
+        {"Edit3", [](state::TForm1& f) { return f.Edit3.text(); }, ""},
+        {"Memo2", [](state::TForm1& f) { return f.Memo2.text(); }, "ここに、せいかいが　でます。"},
+        {"Memo3", [](state::TForm1& f) { return f.Memo3.text(); },
          "下の「３たくでやる」をクリックすると、ここに３たくもんだいがでます。"},
-        {"Memo4", [](app::TForm1& f) { return f.Memo4.text(); }, ""},
-        {"Memo5", [](app::TForm1& f) { return f.Memo5.text(); }, ""},
+        {"Memo4", [](state::TForm1& f) { return f.Memo4.text(); }, ""},
+        {"Memo5", [](state::TForm1& f) { return f.Memo5.text(); }, ""},
     };
     for (const TextCase& c : cases) EXPECT_EQ(U(c.actual(f())), c.expected) << c.control;
     EXPECT_THAT(lines(f().Memo1), ElementsAre("ここに　もんだいが　でます。",
@@ -69,7 +70,7 @@ TEST_F(StartupTest, StartValuesOfTheProgramWideState) {
     EXPECT_EQ(p().run.CorrectChoice, 0);
     EXPECT_FALSE(p().run.ThreeChoiceMode);
     EXPECT_TRUE(p().run.AllCorrect);
-    EXPECT_EQ(p().run.Phase, run::RunPhase::Asking);
+    EXPECT_EQ(p().run.Phase, state::RunPhase::Asking);
     EXPECT_FALSE(p().viewers.QuestionImageOpen || p().viewers.QuestionTextOpen ||
                  p().viewers.AnswerImageOpen || p().viewers.AnswerTextOpen);
     EXPECT_FALSE(p().countdown.TimeAttackOn);
@@ -117,7 +118,7 @@ TEST_F(StartupTest, MissingMascotShowsOneBoxWhileTheTimerCountsDownBehindIt) {
     // The box shows while the program object is still being built: reach the main window
     // through its timer.
     driver.while_next_error_box([&] {
-        auto& form1 = dynamic_cast<app::TForm1&>(driver.timers().front()->form());
+        auto& form1 = dynamic_cast<state::TForm1&>(driver.timers().front()->form());
         main_window_visible_during_box = form1.visible();
         for (int i = 0; i < 10; ++i) {
             driver.tick_all();
@@ -252,14 +253,14 @@ TEST_F(StartupTest, MissingSoundFailsItsPlayNamingTheFile) {
     EXPECT_THAT(errors()[0], HasSubstr(files::display_path(p().StartFolder + "maru1.wav")));
     // The picture before the sound was shown; what follows the sound was not done.
     EXPECT_EQ(p().run.CurrentNo, 2);
-    EXPECT_EQ(p().run.Phase, run::RunPhase::Asking);
+    EXPECT_EQ(p().run.Phase, state::RunPhase::Asking);
     EXPECT_THAT(lines(f().Memo2), ElementsAre("こたえ1", "せいかいです！！"));
     EXPECT_EQ(U(f().Button1.caption()), "せいかいを見る");
 }
 
 TEST_F(StartupTest, PlaySoundOfAnExistingFileRaisesNothing) {
     start();
-    p().app.dispatch([&] { app::PlaySound(p(), "chime.wav"); });
+    p().app.dispatch([&] { state::PlaySound(p(), "chime.wav"); });
     EXPECT_TRUE(errors().empty());
     EXPECT_FALSE(f().MediaPlayer1.visible());
     EXPECT_EQ(f().MediaPlayer1.file_name(), p().StartFolder + "chime.wav");

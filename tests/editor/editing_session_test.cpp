@@ -11,7 +11,7 @@
 #include "editor/edit_form.hpp"
 #include "editor/editor.hpp"
 #include "program_fixture.hpp"
-#include "questions/viewers.hpp"
+#include "state/viewer_windows.hpp"
 
 namespace soranika_test {
 namespace {

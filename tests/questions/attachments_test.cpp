@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "media/picture.hpp"
+#include "questions/question_set.hpp"
 #include "questions/questions.hpp"
 
 namespace soranika_test {

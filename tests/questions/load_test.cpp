@@ -77,7 +77,7 @@ TEST_F(LoadTest, CancelOnlyTurnsTheAnswerBoxBlueAndHidesTheQuestionViewers) {
     EXPECT_TRUE(p().viewers.AnswerImageOpen);
     EXPECT_EQ(lines(f().Memo2), memo2);
     EXPECT_EQ(p().run.CurrentNo, 2);
-    EXPECT_EQ(p().run.Phase, run::RunPhase::Answered);
+    EXPECT_EQ(p().run.Phase, state::RunPhase::Answered);
     EXPECT_EQ(p().quiz.QuizFilePath, (sets_dir() / "set.txt").string());
     EXPECT_TRUE(errors().empty());
 }
@@ -241,7 +241,7 @@ TEST_F(LoadTest, RefusedFileKeepsThePreviousSetInUse) {
     EXPECT_EQ(p().quiz.QuestionCount, 2);
     EXPECT_EQ(U(p().quiz.QuizTitle), "さいしょ");
     EXPECT_EQ(U(f().Edit1.text()), "さいしょ");
-    EXPECT_EQ(p().run.Phase, run::RunPhase::Answered);
+    EXPECT_EQ(p().run.Phase, state::RunPhase::Answered);
 
     // The run goes on, and question 1's picture is still found beside the set.
     driver.click(f().Button2);
@@ -278,7 +278,7 @@ protected:
         EXPECT_EQ(U(p().quiz.QuizTitle), "れんしゅう");
         EXPECT_EQ(U(cell(2, 1)), "もんだい2");
         EXPECT_EQ(p().run.CurrentNo, 2);
-        EXPECT_EQ(p().run.Phase, run::RunPhase::Asking);
+        EXPECT_EQ(p().run.Phase, state::RunPhase::Asking);
         EXPECT_TRUE(p().run.ThreeChoiceMode);
         EXPECT_EQ(lines(f().Memo1), memo1);
         EXPECT_EQ(lines(f().Memo2), memo2);
@@ -366,7 +366,7 @@ TEST_F(LoadTest, ShorterSecondSetNeverReachesTheOldRows) {
         EXPECT_THAT(lines(f().Memo1), ElementsAre("もんだい1"));
     }
     driver.click(f().Button1);
-    EXPECT_EQ(p().run.Phase, run::RunPhase::Finished);
+    EXPECT_EQ(p().run.Phase, state::RunPhase::Finished);
     EXPECT_THAT(lines(f().Memo2), ElementsAre("こたえ1", "これで、おしまいです"));
 }
 

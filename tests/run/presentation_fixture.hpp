@@ -72,9 +72,9 @@ protected:
             {"Button7", U(f().Button7.caption())},
             {"CheckBox1", f().CheckBox1.checked() ? "checked" : "clear"},
             {"Image1", f().Image1.picture() == m_maru ? "maru" : "mascot"},
-            {"Phase", phase == run::RunPhase::Asking     ? "Asking"
-                      : phase == run::RunPhase::Answered ? "Answered"
-                                                         : "Finished"},
+            {"Phase", phase == state::RunPhase::Asking     ? "Asking"
+                      : phase == state::RunPhase::Answered ? "Answered"
+                                                           : "Finished"},
             {"CurrentNo", std::to_string(p().run.CurrentNo)},
             {"CorrectChoice", std::to_string(p().run.CorrectChoice)},
             {"ThreeChoiceMode", p().run.ThreeChoiceMode ? "on" : "off"},

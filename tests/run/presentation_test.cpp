@@ -182,7 +182,7 @@ TEST_F(RunningSetTest, Button1ClosesTheQuestionViewerTheNewQuestionDoesNotUse) {
 TEST_F(RunningSetTest, Button1WhileFinishedStartsAgainAtQuestionOne) {
     prepare_answered();
     for (int i = 0; i < 4; ++i) driver.click(f().Button1);
-    ASSERT_EQ(p().run.Phase, run::RunPhase::Finished);
+    ASSERT_EQ(p().run.Phase, state::RunPhase::Finished);
     driver.click(f().Button1);
     expect_no_errors();
     const State s = state();
@@ -217,7 +217,7 @@ TEST_F(RunningSetTest, Button1FailureWhileFinishedHasAlreadyGoneBackToQuestionOn
     EXPECT_EQ(errors().size(), 1u);
     EXPECT_EQ(state(), with(finished, "Edit3=1; Memo1=もんだい1; Memo2=<think first>; Memo4=; "
                                       "Memo5=; Button6=; CurrentNo=1"));
-    EXPECT_EQ(p().run.Phase, run::RunPhase::Finished);
+    EXPECT_EQ(p().run.Phase, state::RunPhase::Finished);
 }
 
 TEST_F(RunningSetTest, Button5HidesEveryViewerAndKeepsChoicesTwoAndThree) {
@@ -455,7 +455,7 @@ TEST_F(CountdownTest, RunOutFailureWhileFinishedHasAlreadyGoneBackToQuestionOne)
     driver.tick(f().Timer1, 10);
     EXPECT_EQ(errors().size(), 1u);
     EXPECT_EQ(p().run.CurrentNo, 1);
-    EXPECT_EQ(p().run.Phase, run::RunPhase::Finished);
+    EXPECT_EQ(p().run.Phase, state::RunPhase::Finished);
     EXPECT_EQ(U(f().Edit3.text()), "1");
     EXPECT_FALSE(f().Timer1.enabled());
 }

@@ -13,7 +13,7 @@
 
 namespace soranika_test {
 
-using run::RunPhase;
+using state::RunPhase;
 
 class RunTest : public ProgramTest {
 protected:

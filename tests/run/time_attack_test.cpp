@@ -9,13 +9,13 @@ namespace soranika_test {
 namespace {
 
 namespace fs = std::filesystem;
-using run::RunPhase;
+using state::RunPhase;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 class TimeAttackTest : public ProgramTest {
 protected:
-    run::TForm5& settings() { return *p().Form5; }
+    state::TForm5& settings() { return *p().Form5; }
 
     // Opens the settings window, chooses the time attack with the given seconds and goes back.
     void turn_on(int seconds) {

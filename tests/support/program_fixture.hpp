@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window_layout.hpp"
 #include "app/program.hpp"
 #include "question.hpp"
-#include "questions/viewers.hpp"
-#include "run/form5.hpp"
 #include "run/run.hpp"
+#include "state/main_window.hpp"
+#include "state/settings_window.hpp"
+#include "state/viewer_windows.hpp"
 #include "text/sjis.hpp"
 #include "toolkit/testing/driver.hpp"
 
@@ -32,7 +32,7 @@ protected:
     void create();
 
     app::Program& p() { return *program; }
-    app::TForm1& f() { return *program->Form1; }
+    state::TForm1& f() { return *program->Form1; }
 
     // Files in the folder where question sets live (not the start folder).
     std::filesystem::path sets_dir() const { return m_root / "sets"; }

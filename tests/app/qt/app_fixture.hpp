@@ -20,10 +20,10 @@
 #include <QTest>
 #include <QWidget>
 
-#include "app/main_window_layout.hpp"
 #include "app/program.hpp"
-#include "questions/viewers.hpp"
-#include "run/form5.hpp"
+#include "state/main_window.hpp"
+#include "state/settings_window.hpp"
+#include "state/viewer_windows.hpp"
 #include "toolkit/qt/platform.hpp"
 
 // Readable failure messages.
@@ -75,7 +75,7 @@ protected:
     ~ProgramOnQt() override;
 
     app::Program& p() { return *program; }
-    app::TForm1& f() { return *program->Form1; }
+    state::TForm1& f() { return *program->Form1; }
 
     QWidget* widget(const toolkit::Control& control) const { return platform->widget_of(control); }
     template <class W> W* widget_as(const toolkit::Control& control) const {

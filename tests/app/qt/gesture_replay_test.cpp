@@ -20,12 +20,12 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "app/main_window_layout.hpp"
 #include "app/program.hpp"
 #include "invariants.hpp"
 #include "player.hpp"
 #include "screen.hpp"
 #include "scripted_boxes.hpp"
+#include "state/main_window.hpp"
 #include "toolkit/qt/convert.hpp"
 #include "toolkit/qt/platform.hpp"
 #include "toolkit/qt/spin_edit.hpp"

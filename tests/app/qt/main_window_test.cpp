@@ -50,7 +50,7 @@ struct ControlCase {
 };
 
 TEST_F(MainWindow, EveryControlHasItsPlaceTextAndFont) {
-    const app::TForm1& m = f();
+    const state::TForm1& m = f();
     const std::vector<std::pair<const toolkit::Control*, ControlCase>> cases{
         {&m.Label1, {"Label1", {368, 16, 24, 12}, "問中", 12, false}},
         {&m.Label2, {"Label2", {456, 16, 24, 12}, "問目", 12, false}},

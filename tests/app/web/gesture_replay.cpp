@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window_layout.hpp"
 #include "app/program.hpp"
 #include "help/web/help_window.hpp"
 #include "invariants.hpp"
 #include "player.hpp"
 #include "screen.hpp"
 #include "scripted_boxes.hpp"
+#include "state/main_window.hpp"
 #include "toolkit/web/control_peer.hpp"
 #include "toolkit/web/platform.hpp"
 #include "world.hpp"

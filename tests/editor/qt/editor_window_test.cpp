@@ -11,11 +11,11 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "app/main_window_layout.hpp"
 #include "app/program.hpp"
 #include "editor/edit_form.hpp"
 #include "editor/editor.hpp"
 #include "set_files.hpp"
+#include "state/main_window.hpp"
 #include "toolkit/qt/platform.hpp"
 
 namespace soranika_test {

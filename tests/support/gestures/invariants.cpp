@@ -2,15 +2,15 @@
 
 #include <regex>
 
-#include "app/main_window_layout.hpp"
-#include "questions/viewers.hpp"
+#include "state/main_window.hpp"
+#include "state/viewer_windows.hpp"
 #include "text/sjis.hpp"
 
 namespace gestures {
 
 namespace {
 
-using run::RunPhase;
+using state::RunPhase;
 
 // Consistency rules, in the order consistency() evaluates them.
 enum Consistency {
@@ -116,7 +116,7 @@ void Checker::fail(const char* rule, const std::string& detail) const {
 }
 
 std::vector<bool> Checker::consistency() const {
-    const app::TForm1& f = *m_p.Form1;
+    const state::TForm1& f = *m_p.Form1;
     const auto& run = m_p.run;
     const bool loaded = m_p.quiz.usable();
     std::vector<bool> holds(kCount, true);

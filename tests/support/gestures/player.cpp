@@ -1,8 +1,8 @@
 #include "player.hpp"
 
-#include "app/main_window_layout.hpp"
-#include "questions/viewers.hpp"
-#include "run/form5.hpp"
+#include "state/main_window.hpp"
+#include "state/settings_window.hpp"
+#include "state/viewer_windows.hpp"
 #include "text/sjis.hpp"
 
 namespace gestures {

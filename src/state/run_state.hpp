@@ -2,7 +2,7 @@
 // What a run through a question set keeps between handlers: where it stands and the countdown.
 #include "text/sjis.hpp"
 
-namespace run {
+namespace state {
 
 enum class RunPhase : int { Asking = 0, Answered = -1, Finished = 1 };
 
@@ -22,4 +22,4 @@ struct Countdown {
     bool CountdownHeld = true; // no question waits for an answer
 };
 
-} // namespace run
+} // namespace state

@@ -4,7 +4,7 @@
 #include "toolkit/controls.hpp"
 #include "toolkit/form.hpp"
 
-namespace run {
+namespace state {
 
 class TForm5 final : public toolkit::Form {
 public:
@@ -17,4 +17,4 @@ public:
     toolkit::Button Button1;
 };
 
-} // namespace run
+} // namespace state

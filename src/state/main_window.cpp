@@ -1,9 +1,9 @@
-#include "app/main_window_layout.hpp"
+#include "state/main_window.hpp"
 
-#include "app/embedded_assets.hpp"
 #include "media/picture.hpp"
+#include "state/embedded_assets.hpp"
 
-namespace app {
+namespace state {
 
 namespace {
 using namespace toolkit;
@@ -75,4 +75,4 @@ TForm1::TForm1(Application& app)
 }
 // clang-format on
 
-} // namespace app
+} // namespace state

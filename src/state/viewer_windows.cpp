@@ -1,6 +1,6 @@
-#include "questions/viewers.hpp"
+#include "state/viewer_windows.hpp"
 
-namespace questions {
+namespace state {
 
 using namespace toolkit;
 
@@ -51,4 +51,4 @@ TForm4::TForm4(Application& app)
       Label1(*this, nullptr, {.name = "Label1", .bounds = {112, 8, 280, 12}, .text = kDragHint}) {}
 // clang-format on
 
-} // namespace questions
+} // namespace state

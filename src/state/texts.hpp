@@ -2,7 +2,7 @@
 // Every text the program writes into its windows, in code page 932, converted once.
 #include "text/sjis.hpp"
 
-namespace app {
+namespace state {
 
 struct Texts {
     using Sjis = text::Sjis;
@@ -38,4 +38,4 @@ struct Texts {
     Sjis question_filter = t("Text files (*.TXT)|*.TXT|All files(*.*)|*.*");
 };
 
-} // namespace app
+} // namespace state

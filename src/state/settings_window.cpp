@@ -1,6 +1,6 @@
-#include "run/form5.hpp"
+#include "state/settings_window.hpp"
 
-namespace run {
+namespace state {
 
 using namespace toolkit;
 
@@ -19,4 +19,4 @@ TForm5::TForm5(Application& app)
       Button1(*this, nullptr, {.name = "Button1", .bounds = {208, 168, 57, 49}, .text = "もどる", .tab = 2}) {}
 // clang-format on
 
-} // namespace run
+} // namespace state

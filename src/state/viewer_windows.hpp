@@ -4,7 +4,7 @@
 #include "toolkit/controls.hpp"
 #include "toolkit/form.hpp"
 
-namespace questions {
+namespace state {
 
 // Question picture.
 class Tsoranika2 final : public toolkit::Form {
@@ -44,4 +44,4 @@ public:
     toolkit::Label Label1;
 };
 
-} // namespace questions
+} // namespace state

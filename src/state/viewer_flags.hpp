@@ -1,7 +1,7 @@
 #pragma once
 // Which attachments of the current question the viewer windows hold.
 
-namespace questions {
+namespace state {
 
 // True while a viewer holds the current question's or answer's attachment; hiding a viewer
 // never clears its flag.
@@ -12,4 +12,4 @@ struct ViewerFlags {
     bool AnswerTextOpen = false;
 };
 
-} // namespace questions
+} // namespace state
