@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "files/casefold.hpp"
 #include "text/strtoint.hpp"
+#include "text/utf8.hpp"
 
 namespace check {
 
@@ -131,7 +131,7 @@ CsvSet read_csv_set(std::string_view bytes, const Cell& title) {
                 std::to_string(line) +
                 " ぎょうめに もじでない バイトが あります。CSV の ファイルでは ありません");
     }
-    if (!utf8) utf8 = files::is_valid_utf8(bytes);
+    if (!utf8) utf8 = text::is_valid_utf8(bytes);
     std::vector<Row> rows = split(bytes);
     CsvSet out;
     out.set.title = title;

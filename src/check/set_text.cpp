@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <optional>
 
-#include "files/casefold.hpp"
 #include "files/input_file.hpp"
 #include "questions/question_reader.hpp"
+#include "text/utf8.hpp"
 
 namespace check {
 
@@ -93,7 +93,7 @@ SetText read_set(std::string_view bytes) {
     }
     const std::size_t eof = std::min(bytes.find(kEof), bytes.size());
     const std::string_view text = bytes.substr(0, eof);
-    if (!utf8 && has_non_ascii(text) && files::is_valid_utf8(text)) {
+    if (!utf8 && has_non_ascii(text) && text::is_valid_utf8(text)) {
         set.conversions.push_back(Conversion::FromUtf8);
         utf8 = true;
     }

@@ -6,6 +6,7 @@
 
 #include "editor/edit_form.hpp"
 #include "editor/editor.hpp"
+#include "text/utf8.hpp"
 #include "toolkit/error.hpp"
 
 namespace editor {
@@ -23,15 +24,15 @@ toolkit::Error error_of(const std::string& utf8) {
     return toolkit::Error(sjis(utf8));
 }
 
-// Characters that code page 932 lacks become "_", so that the name survives in the set.
-std::string held_name(const std::string& utf8) {
+// Characters that code page 932 lacks become "_", so that the name survives in the set; so does
+// each byte that is no UTF-8.
+std::string held_name(std::string_view utf8) {
     std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        std::size_t n = 1;
-        while (i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80) ++n;
-        const std::string character = utf8.substr(i, n);
+    while (!utf8.empty()) {
+        const std::size_t n = std::max<std::size_t>(text::decode_utf8(utf8).length, 1);
+        const std::string_view character = utf8.substr(0, n);
         out += check::cell_from_utf8(character).unheld.empty() ? character : "_";
-        i += n;
+        utf8.remove_prefix(n);
     }
     return out;
 }

@@ -14,6 +14,7 @@
 #include "files/paths.hpp"
 #include "questions/question_set.hpp"
 #include "text/strtoint.hpp"
+#include "text/utf8.hpp"
 #include "toolkit/error.hpp"
 
 namespace editor {
@@ -66,16 +67,13 @@ int correct_item(const Sjis& field) {
 // The characters themselves cannot stand in code page 932: their Unicode numbers can.
 std::string code_points(std::string_view utf8) {
     std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        char32_t c = n == 1 ? lead : lead & (0x7F >> n);
-        for (std::size_t k = 1; k < n && i + k < utf8.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    while (!utf8.empty()) {
+        const auto [c, n] = text::decode_utf8(utf8);
         char number[16];
-        std::snprintf(number, sizeof number, "%sU+%04X", out.empty() ? "" : " ", unsigned(c));
+        std::snprintf(number, sizeof number, "%sU+%04X", out.empty() ? "" : " ",
+                      unsigned(n == 0 ? U'\uFFFD' : c));
         out += number;
-        i += n;
+        utf8.remove_prefix(n == 0 ? 1 : n);
     }
     return out;
 }

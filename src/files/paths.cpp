@@ -2,6 +2,7 @@
 
 #include "files/casefold.hpp"
 #include "text/sjis.hpp"
+#include "text/utf8.hpp"
 
 #include <cerrno>
 #include <dirent.h>
@@ -29,7 +30,7 @@ enum class Match { Exact, Folded, DecodedFromCp932, None };
 
 Match match(std::string_view entry, std::string_view wanted, const std::string& wanted_folded) {
     if (entry == wanted) return Match::Exact;
-    if (is_valid_utf8(entry) && fold_case(entry) == wanted_folded) return Match::Folded;
+    if (text::is_valid_utf8(entry) && fold_case(entry) == wanted_folded) return Match::Folded;
     if (fold_case(text::to_utf8(entry)) == wanted_folded) return Match::DecodedFromCp932;
     return Match::None;
 }
@@ -128,12 +129,12 @@ std::optional<std::string> find_existing(std::string_view native_path) {
 }
 
 std::string display_path(std::string_view native_path) {
-    if (is_valid_utf8(native_path)) return std::string(native_path);
+    if (text::is_valid_utf8(native_path)) return std::string(native_path);
     std::string shown;
     const std::vector<std::string_view> parts = split(native_path);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) shown += '/';
-        shown += is_valid_utf8(parts[i]) ? std::string(parts[i]) : text::to_utf8(parts[i]);
+        shown += text::is_valid_utf8(parts[i]) ? std::string(parts[i]) : text::to_utf8(parts[i]);
     }
     return shown;
 }

@@ -6,6 +6,7 @@
 #include "media/emf_player.hpp"
 #include "media/symbol_font.hpp"
 #include "text/sjis.hpp"
+#include "text/utf8.hpp"
 
 namespace media::emf {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "media/wmf_translate.hpp"
 #include "text/sjis.hpp"
+#include "text/utf8.hpp"
 
 namespace media::wmf {
 namespace {

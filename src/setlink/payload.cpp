@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "text/utf8.hpp"
+
 namespace setlink {
 
 namespace {
@@ -18,32 +20,12 @@ std::string ascii_lower(std::string_view text) {
 
 // Strict UTF-8: shortest forms only, no surrogates, nothing past U+10FFFF, no controls.
 bool is_text(std::string_view name) {
-    for (std::size_t i = 0; i < name.size();) {
-        const auto b = static_cast<unsigned char>(name[i]);
-        if (b < 0x20 || b == 0x7F) return false;
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        int length = 0;
-        std::uint32_t code = 0, least = 0;
-        if ((b & 0xE0) == 0xC0)
-            length = 2, code = b & 0x1F, least = 0x80;
-        else if ((b & 0xF0) == 0xE0)
-            length = 3, code = b & 0x0F, least = 0x800;
-        else if ((b & 0xF8) == 0xF0)
-            length = 4, code = b & 0x07, least = 0x10000;
-        else
-            return false;
-        if (i + std::size_t(length) > name.size()) return false;
-        for (int k = 1; k < length; ++k) {
-            const auto c = static_cast<unsigned char>(name[i + std::size_t(k)]);
-            if ((c & 0xC0) != 0x80) return false;
-            code = code << 6 | (c & 0x3F);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    while (!name.empty()) {
+        const auto [code, length] = text::decode_utf8(name);
+        if (length == 0) return false;
+        if (code < 0x20 || code == 0x7F) return false; // C0 controls and DEL
         if (code >= 0x80 && code < 0xA0) return false; // C1 controls
-        i += std::size_t(length);
+        name.remove_prefix(length);
     }
     return true;
 }

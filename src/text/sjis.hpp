@@ -1,6 +1,7 @@
 #pragma once
 // Shift-JIS (code page 932) byte strings: the program's only kind of text.
-// Conversion to Unicode happens only where text meets Qt or the file system.
+// Conversion to Unicode happens only where text meets Qt, the page or the file system; the
+// UTF-8 side of it is utf8.hpp.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,10 +21,6 @@ Sjis from_utf8(std::string_view utf8, std::string& unheld);
 // Code page 932 to UTF-8. A byte sequence that is not valid code page 932 becomes U+FFFD
 // for that byte, and the rest is still converted. Never throws.
 std::string to_utf8(std::string_view sjis);
-
-// UTF-8 to UTF-16, for the few places that draw text through an interface that counts in
-// UTF-16 units. A byte that does not start a well-formed sequence becomes U+FFFD.
-std::u16string to_utf16(std::string_view utf8);
 
 // Readable UTF-8 literal in the source, code page 932 in the program: sjis("もんだい").
 inline Sjis sjis(std::string_view utf8) {

@@ -393,12 +393,17 @@ TEST(AttachmentName, KeepsNamesInsideTheFolderAndMakesOthersFit) {
     std::ofstream(outside / "taken.bmp") << "new";
     std::ofstream(outside / "same.bmp") << "same";
     std::ofstream(outside / "😀ほし.bmp") << "x";
+    // A name that is no UTF-8: a Shift-JIS katakana, then "a", then あ cut off.
+    const std::string broken = std::string("\x83\x8F") + "a\xE3\x81.bmp";
+    std::ofstream(outside / broken) << "x";
     EXPECT_EQ(editor::attachment_name(folder, folder + "sub/pic.bmp"), "sub/pic.bmp");
     std::ofstream(dir / "sub" / "😀.bmp") << "x";
     EXPECT_EQ(editor::attachment_name(folder, folder + "sub/😀.bmp"), "_.bmp");
     EXPECT_EQ(editor::attachment_name(folder, (outside / "taken.bmp").string()), "taken-2.bmp");
     EXPECT_EQ(editor::attachment_name(folder, (outside / "same.bmp").string()), "same.bmp");
     EXPECT_EQ(editor::attachment_name(folder, (outside / "😀ほし.bmp").string()), "_ほし.bmp");
+    // Each byte that is no UTF-8 becomes "_" of its own; the characters around it stay.
+    EXPECT_EQ(editor::attachment_name(folder, (outside / broken).string()), "__a__.bmp");
     fs::remove_all(dir);
     fs::remove_all(outside);
 }

@@ -37,14 +37,4 @@ TEST_P(FoldCase, LowerCase) {
 
 INSTANTIATE_TEST_SUITE_P(Files, FoldCase, testing::ValuesIn(kFolds));
 
-TEST(Utf8, Validity) {
-    EXPECT_TRUE(files::is_valid_utf8(""));
-    EXPECT_TRUE(files::is_valid_utf8("a/ソ表/😀"));
-    EXPECT_FALSE(files::is_valid_utf8("\x83\x5C"));     // ソ in code page 932
-    EXPECT_FALSE(files::is_valid_utf8("\xC0\xAF"));     // overlong "/"
-    EXPECT_FALSE(files::is_valid_utf8("\xED\xA0\x80")); // surrogate
-    EXPECT_FALSE(files::is_valid_utf8("\xF4\x90\x80\x80"));
-    EXPECT_FALSE(files::is_valid_utf8("\xE3\x81"));
-}
-
 } // namespace

@@ -2,6 +2,7 @@
 // before and the one question sets made on Linux are checked with: every byte, every byte pair
 // and every code point must convert alike.
 #include "text/sjis.hpp"
+#include "text/utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,26 +39,6 @@ std::string by_iconv(const char* to, const char* from, std::string in, const cha
     return out;
 }
 
-std::string utf8_of(std::uint32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
-}
-
 std::string glibc_to_utf8(const std::string& cp932) {
     return by_iconv("UTF-8", "CP932", cp932, "\xEF\xBF\xBD", [](std::string_view) { return 1; });
 }
@@ -89,7 +70,9 @@ TEST(Cp932MatchesGlibc, EveryCodePointEncodesAlike) {
     for (std::uint32_t cp = 0; cp < 0x110000; ++cp) {
         if (cp >= 0xD800 && cp < 0xE000) continue;
         // Between two letters, so that a character that becomes nothing shows too.
-        const std::string utf8 = "a" + utf8_of(cp) + "b";
+        std::string utf8 = "a";
+        text::append_utf8(utf8, cp);
+        utf8 += "b";
         if (text::from_utf8(utf8) != glibc_from_utf8(utf8) && ++differences <= 10)
             ADD_FAILURE() << "U+" << std::hex << cp;
     }

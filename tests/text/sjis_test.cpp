@@ -151,22 +151,6 @@ TEST(Sjis, LongTextConvertsCompletely) {
     EXPECT_EQ(text::to_utf8(invalid), expected);
 }
 
-// Text drawn through an interface that counts UTF-16 units: characters past U+FFFF become a
-// surrogate pair, a byte that starts no well-formed sequence one U+FFFD, and the rest goes on.
-TEST(Utf16, FromUtf8) {
-    const std::pair<std::string, std::u16string> cases[] = {
-        {"", u""},
-        {"aあ表", u"aあ表"},
-        {"\xF0\xA0\xAE\xB7", u"\U00020BB7"}, // 𠮷
-        {"a\xFF"
-         "b",
-         u"a\uFFFDb"},
-        {"\xE3\x81", u"\uFFFD\uFFFD"},           // cut off
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // a surrogate is no character
-    };
-    for (const auto& [utf8, utf16] : cases) EXPECT_EQ(text::to_utf16(utf8), utf16) << utf8;
-}
-
 TEST(Sjis, ThreadsConvertIndependently) {
     std::vector<std::thread> threads;
     std::vector<int> failures(4, 0);

@@ -11,6 +11,7 @@
 
 #include "media/decoders.hpp"
 #include "media/surface.hpp"
+#include "text/utf8.hpp"
 
 // Thin bridges: every body only hands its arguments to the page script.
 // clang-format off
@@ -98,36 +99,11 @@ std::string css(Color c) {
            "," + std::to_string(c.a / 255.0) + ")";
 }
 
-// UTF-16 to UTF-8 for the page; a lone surrogate becomes U+FFFD, and NUL ends nothing early
-// as it is dropped.
+// UTF-16 to UTF-8 for the page, which takes C strings: a NUL is dropped rather than ending the
+// text early.
 std::string utf8(std::u16string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c == 0) {
-            continue;
-        } else if (c >= 0x10000) {
-            out.push_back(char(0xF0 | c >> 18));
-            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else if (c < 0x80) {
-            out.push_back(char(c));
-        } else if (c < 0x800) {
-            out.push_back(char(0xC0 | c >> 6));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(char(0xE0 | c >> 12));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        }
-    }
+    std::string out = text::from_utf16(text);
+    std::erase(out, '\0');
     return out;
 }
 
