@@ -15,9 +15,11 @@ public:
 };
 
 // The main window's own handlers.
-void FormCreate(state::Program& p); // its creation: the start texts, the start folder, hints
-void Button3Click(
-    state::Program& p); // 「おしまい」: closes the main window, which ends the program
-void BitBtn1Click(state::Program& p); // the help button: the help file's contents
+// Its creation: the start texts, the start folder, the hints.
+void FormCreate(state::Program& p);
+// 「おしまい」: closes the main window, which ends the program.
+void Button3Click(state::Program& p);
+// The help button: the help file's contents.
+void BitBtn1Click(state::Program& p);
 
 } // namespace app
