@@ -245,14 +245,17 @@ int HelpFile::topic_at_offset(std::uint32_t offset) const {
 }
 
 int HelpFile::topic_for_context(std::string_view name) const {
-    auto it = m_contexts.find(context_hash(name));
-    return it == m_contexts.end() ? -1 : topic_at_offset(it->second);
+    return topic_for_hash(context_hash(name));
 }
 
 int HelpFile::topic_for_jump(std::uint32_t value) const {
     if (m_minor <= last_30_minor)
         return value < m_topic_numbers.size() ? topic_at_offset(m_topic_numbers[value]) : -1;
-    auto it = m_contexts.find(value);
+    return topic_for_hash(value);
+}
+
+int HelpFile::topic_for_hash(std::uint32_t hash) const {
+    auto it = m_contexts.find(hash);
     return it == m_contexts.end() ? -1 : topic_at_offset(it->second);
 }
 

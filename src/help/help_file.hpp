@@ -2,7 +2,7 @@
 // A Windows Help file (versions 3.0, 3.1 and 4.0) opened for reading: its title, its topics'
 // titles, which topic is the contents, its keyword index and secondary windows, and each
 // topic's paragraphs on demand. A damaged file gives what can soundly be read and says what
-// could not. It neither runs macros nor follows jumps into other files.
+// could not. It neither runs macros nor follows jumps.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -71,6 +71,7 @@ public:
 
     // The topic that a context name, or a TOPICOFFSET, leads into; -1 when none does.
     int topic_for_context(std::string_view name) const;
+    int topic_for_hash(std::uint32_t hash) const;
     int topic_at_offset(std::uint32_t offset) const;
 
     // Decodes one topic's paragraphs. A damaged record keeps what was read before the damage

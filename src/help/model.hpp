@@ -21,6 +21,16 @@ struct Font {
     std::uint32_t rgb = 0; // 0xRRGGBB
 };
 
+// A clickable area of a picture, in its pixels, and the jump it carries (an index into the
+// topic's jumps).
+struct Hotspot {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int jump = -1;
+};
+
 // Pixels of a picture in a topic, top row first, each 0xAARRGGBB. When the picture cannot be
 // shown, `error` says why and the pixels are empty.
 struct Picture {
@@ -28,16 +38,19 @@ struct Picture {
     int height = 0;
     std::vector<std::uint32_t> argb;
     std::string error;
+    std::vector<Hotspot> hotspots;
 };
 
-// Where a hotspot leads. A jump or popup inside this file has `topic` set; one into another
-// file names it in `file` and leaves `topic` at -1. `window` names the secondary window a
-// jump opens in (empty for the main window).
+// Where a hotspot leads. A jump or popup inside this file has `topic` set; one that names a file
+// (another, or this one under its own name) has it in `file`, leaves `topic` at -1 and keeps the
+// target's context hash for the navigator to look up there. `window` names the secondary window
+// a jump opens in (empty for the main window).
 struct Jump {
     enum class Kind { Topic, Popup, Macro };
     Kind kind = Kind::Topic;
     int topic = -1;
     std::string file;
+    std::uint32_t hash = 0; // with `file`: the context hash of the target in that file
     std::string window;
     std::string macro;   // for Macro: the macro text, as the file stores it
     bool visible = true; // false for hotspots the compiler left without green underlining

@@ -1,6 +1,7 @@
 #include "help/paragraphs.hpp"
 
 #include "help/byte_reader.hpp"
+#include "help/help_file.hpp"
 #include "help/picture.hpp"
 
 namespace help {
@@ -158,6 +159,41 @@ private:
         m_jump = push_jump(std::move(jump));
     }
 
+    // A hotspot of a picture becomes a jump of the topic, as one in the text would.
+    void add_hotspot(Picture& picture, const PictureLink& link) {
+        Jump jump;
+        const unsigned kind = link.kind;
+        jump.visible = kind == 0xC8 || kind == 0xE2 || kind == 0xE3 || kind == 0xEA || kind == 0xEB;
+        if (kind == 0xC8 || kind == 0xCC) {
+            jump.kind = Jump::Kind::Macro;
+            jump.macro = to_utf8(link.target, m_context.charset);
+        } else if (kind == 0xE2 || kind == 0xE3 || kind == 0xE6 || kind == 0xE7) {
+            jump.kind = kind == 0xE3 || kind == 0xE7 ? Jump::Kind::Topic : Jump::Kind::Popup;
+            if (m_context.jump_target) jump.topic = m_context.jump_target(link.hash);
+        } else if (kind >= 0xEA && kind <= 0xEF) {
+            // "context>window@file", where either part may be missing.
+            jump.kind = kind == 0xEA || kind == 0xEE ? Jump::Kind::Popup : Jump::Kind::Topic;
+            std::string_view target = link.target;
+            const std::size_t at = target.find('@');
+            if (at != std::string_view::npos) {
+                jump.file = to_utf8(target.substr(at + 1), m_context.charset);
+                target = target.substr(0, at);
+            }
+            const std::size_t bracket = target.find('>');
+            if (bracket != std::string_view::npos) {
+                jump.window = to_utf8(target.substr(bracket + 1), m_context.charset);
+                target = target.substr(0, bracket);
+            }
+            jump.hash = context_hash(target);
+            if (jump.file.empty() && m_context.jump_target)
+                jump.topic = m_context.jump_target(jump.hash);
+        } else {
+            return; // a kind of hotspot nobody has described: nothing to click
+        }
+        picture.hotspots.push_back(
+            {link.x, link.y, link.width, link.height, push_jump(std::move(jump))});
+    }
+
     // Jumps that name a file or a window besides the topic: the type byte says which.
     void read_named_jump(bool popup, bool visible) {
         ByteReader j(m_format.take(static_cast<std::uint16_t>(m_format.i16())), "jump");
@@ -173,6 +209,7 @@ private:
             jump.window = to_utf8(j.stringz(), m_context.charset);
         }
         if (type == 4 || type == 6) jump.file = to_utf8(j.stringz(), m_context.charset);
+        jump.hash = hash;
         if (jump.file.empty() && m_context.jump_target) jump.topic = m_context.jump_target(hash);
         m_jump = push_jump(std::move(jump));
     }
@@ -195,20 +232,22 @@ private:
         ByteReader body(m_format.take(size), "picture reference");
         if (kind == 5) return read_embedded(body);
         Picture picture;
+        std::vector<PictureLink> links;
         if (kind == 3 || kind == 0x22) {
             if (body.i16() == 0) {
                 int number = body.i16();
                 auto bytes = m_context.bitmap ? m_context.bitmap(number) : std::nullopt;
                 if (bytes)
-                    picture = decode_picture(*bytes);
+                    picture = decode_picture(*bytes, &links);
                 else
                     picture.error = "picture |bm" + std::to_string(number) + " is missing";
             } else {
-                picture = decode_picture(body.take(body.left()));
+                picture = decode_picture(body.take(body.left()), &links);
             }
         } else {
             picture.error = "unknown kind of picture " + std::to_string(kind);
         }
+        for (const PictureLink& link : links) add_hotspot(picture, link);
         m_topic.pictures.push_back(std::move(picture));
         Run run;
         run.kind = Run::Kind::Picture;

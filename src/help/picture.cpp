@@ -21,6 +21,7 @@ struct BitmapHeader {
     std::uint32_t height = 0;
     std::vector<std::uint32_t> palette;
     std::string_view packed;
+    std::string_view hotspots;
 };
 
 std::string unpack(std::string_view packed, unsigned packing, std::size_t size) {
@@ -55,9 +56,9 @@ BitmapHeader read_bitmap_header(std::string_view data, std::size_t start) {
     std::uint32_t colours = r.compressed_u32();
     r.compressed_u32();
     std::uint32_t packed_size = r.compressed_u32();
-    r.compressed_u32();
+    std::uint32_t hotspot_size = r.compressed_u32();
     std::uint32_t packed_offset = r.u32();
-    r.u32();
+    std::uint32_t hotspot_offset = r.u32();
     if (h.bit_count != 1 && h.bit_count != 4 && h.bit_count != 8 && h.bit_count != 24 &&
         h.bit_count != 32)
         r.fail("unsupported bit count " + std::to_string(h.bit_count));
@@ -73,7 +74,36 @@ BitmapHeader read_bitmap_header(std::string_view data, std::size_t start) {
     at.seek(start);
     at.skip(packed_offset);
     h.packed = at.take(packed_size);
+    if (hotspot_size != 0 && hotspot_offset != 0 &&
+        start + std::uint64_t(hotspot_offset) < data.size())
+        h.hotspots = data.substr(start + hotspot_offset).substr(0, hotspot_size);
     return h;
+}
+
+// The hotspot list after a picture: a count, the rectangles with their kinds, macro data to
+// skip, then a name and a context or macro for each.
+std::vector<PictureLink> read_links(std::string_view data) {
+    ByteReader r(data, "picture hotspots");
+    if (r.u8() != 1) r.fail("unknown hotspot list");
+    const unsigned count = r.u16();
+    const std::uint32_t macro_data = r.u32();
+    if (count * std::size_t(15) > r.left()) r.fail("more hotspots than the list holds");
+    std::vector<PictureLink> links(count);
+    for (PictureLink& link : links) {
+        link.kind = r.u8();
+        r.skip(2);
+        link.x = r.u16();
+        link.y = r.u16();
+        link.width = r.u16();
+        link.height = r.u16();
+        link.hash = r.u32();
+    }
+    r.skip(macro_data);
+    for (PictureLink& link : links) {
+        r.stringz(); // the hotspot's name, for the help author
+        link.target = std::string(r.stringz());
+    }
+    return links;
 }
 
 Picture decode_bitmap(const BitmapHeader& h) {
@@ -122,7 +152,7 @@ std::string rle_expand(std::string_view packed, std::size_t limit) {
     return out;
 }
 
-Picture decode_picture(std::string_view data) {
+Picture decode_picture(std::string_view data, std::vector<PictureLink>* links) {
     try {
         ByteReader r(data, "picture");
         std::uint16_t magic = r.u16();
@@ -136,7 +166,16 @@ Picture decode_picture(std::string_view data) {
             offsets.seek(4 + 4u * i);
             std::uint32_t start = offsets.u32();
             try {
-                return decode_bitmap(read_bitmap_header(data, start));
+                const BitmapHeader header = read_bitmap_header(data, start);
+                Picture picture = decode_bitmap(header);
+                if (links && !header.hotspots.empty()) {
+                    try {
+                        *links = read_links(header.hotspots);
+                    } catch (const FormatError&) {
+                        links->clear(); // the picture shows; only its hotspots are lost
+                    }
+                }
+                return picture;
             } catch (const FormatError& e) {
                 if (first_error.empty()) first_error = e.what();
             }

@@ -90,6 +90,21 @@ private:
         return style;
     }
 
+    // A picture's hotspots lie over it as links of their own, at their places in its pixels.
+    std::string with_hotspots(const Picture& picture, const std::string& canvas) const {
+        std::string out = "<span class=\"hotspots\" style=\"position:relative;"
+                          "display:inline-block;line-height:0\">" +
+                          canvas;
+        for (const Hotspot& h : picture.hotspots) {
+            if (h.jump < 0 || static_cast<std::size_t>(h.jump) >= m_topic.jumps.size()) continue;
+            out += "<a href=\"#\" class=\"area\" data-jump=\"" + std::to_string(h.jump) +
+                   "\" style=\"position:absolute;left:" + std::to_string(h.x) +
+                   "px;top:" + std::to_string(h.y) + "px;width:" + std::to_string(h.width) +
+                   "px;height:" + std::to_string(h.height) + "px\"></a>";
+        }
+        return out + "</span>";
+    }
+
     void run(const Run& run) {
         const bool hotspot =
             run.jump >= 0 && static_cast<std::size_t>(run.jump) < m_topic.jumps.size();
@@ -110,6 +125,7 @@ private:
             inner = "<canvas data-picture=\"" + std::to_string(run.picture) + "\" width=\"" +
                     std::to_string(picture.width) + "\" height=\"" +
                     std::to_string(picture.height) + "\"></canvas>";
+            if (!picture.hotspots.empty()) inner = with_hotspots(picture, inner);
             break;
         }
         case Run::Kind::Button:

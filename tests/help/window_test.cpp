@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 
 #include "help/container.hpp"
@@ -21,6 +22,8 @@
 #include "help/viewer/topic_document.hpp"
 #include "help/viewer/topic_view.hpp"
 #include "help/viewer/topic_window.hpp"
+#include "help/writer/hlp_writer.hpp"
+#include "help/writer/source.hpp"
 #include "testdata.hpp"
 
 namespace help {
@@ -229,6 +232,57 @@ TEST_F(HelpWindowTest, DamagedIndexLeavesTheTopicsAndSaysSo) {
     EXPECT_EQ(window.current_topic(), contents);
     EXPECT_TRUE(window.note().contains(QStringLiteral("さくいんが こわれて")));
     EXPECT_FALSE(button("indexButton")->isEnabled());
+}
+
+// A picture's hotspots under a real click; a popup from the glossary file beside the help file
+// shows that file's topic, and a jump into it turns the window to that file.
+TEST_F(HelpWindowTest, PictureHotspotsAndTopicsOfAnotherFileOfTheFolder) {
+    QTemporaryDir dir;
+    const auto write = [&dir](const char* name, const char* source) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::string bytes = writer::write_help(writer::parse_source(source));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    };
+    write("pictures.hlp", "title = Pictures\n== start Contents\nA picture:\n"
+                          "((60 30 #3366cc | 0 0 20 30 ? note; 20 0 20 30 ? term@GLOSSARY.HLP; "
+                          "40 0 20 30 > more@glossary.hlp))\n"
+                          "== note A note\nNote text.\n");
+    write("glossary.hlp", "title = Glossary\n== gcontents Glossary contents\nWords.\n"
+                          "== term A term\nTerm text.\n== more More about terms\nMore text.\n");
+    window.resize(700, 500);
+    window.show_contents(dir.filePath(QStringLiteral("pictures.hlp")));
+    QCoreApplication::processEvents();
+    QTextBrowser* page = view()->page();
+    const QRect picture = view()->picture_rect(page, 0);
+    ASSERT_EQ(picture.size(), QSize(60, 30));
+    const auto click = [&](int x) {
+        QTest::mouseClick(page->viewport(), Qt::LeftButton, {}, picture.topLeft() + QPoint(x, 15));
+    };
+
+    click(10);
+    ASSERT_NE(window.popup(), nullptr);
+    EXPECT_TRUE(
+        window.popup()->view()->page()->toPlainText().contains(QStringLiteral("Note text.")));
+    click(30);
+    ASSERT_NE(window.popup(), nullptr);
+    EXPECT_TRUE(
+        window.popup()->view()->page()->toPlainText().contains(QStringLiteral("Term text.")));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("ヘルプ - Pictures")); // the main file stays
+
+    click(50);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("ヘルプ - Glossary"));
+    EXPECT_TRUE(page_text().contains(QStringLiteral("More text.")));
+    EXPECT_EQ(window.findChild<QListWidget*>("topicList")->count(), 3);
+    ASSERT_TRUE(button("backButton")->isEnabled());
+    button("backButton")->click();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("ヘルプ - Pictures"));
+    EXPECT_TRUE(page_text().contains(QStringLiteral("A picture:")));
+
+    // Outside the hotspots, and beside the picture, nothing happens.
+    QTest::mouseClick(page->viewport(), Qt::LeftButton, {}, picture.topLeft() + QPoint(70, 15));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("ヘルプ - Pictures"));
+    EXPECT_TRUE(window.note().isEmpty());
 }
 
 TEST_F(HelpWindowTest, ReportsFilesItCannotShowInJapanese) {

@@ -107,9 +107,17 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 HelpWindow::~HelpWindow() = default;
 
+// A window goes once the event it may be handling is over: a click on its hotspot can lead here.
+void HelpWindow::discard(std::unique_ptr<TopicWindow>& window) {
+    if (!window) return;
+    window->hide();
+    window.release()->deleteLater();
+}
+
 void HelpWindow::reset() {
+    for (auto& [name, window] : m_windows) discard(window);
     m_windows.clear();
-    m_popup.reset();
+    discard(m_popup);
     m_topic_list->clear();
     m_history_list->clear();
     m_index->clear();
@@ -160,6 +168,7 @@ Place HelpWindow::place_of(const TopicWindow* window) const {
 }
 
 void HelpWindow::show_file() {
+    reset(); // the lists and windows of the file before
     const HelpFile& file = m_navigator.file();
     setWindowTitle(QStringLiteral("ヘルプ - %1").arg(from_utf8(file.title())));
     for (std::size_t i = 0; i < file.topic_count(); ++i) {
@@ -209,11 +218,12 @@ void HelpWindow::show_in_window(const std::string& name, int topic) {
 }
 
 void HelpWindow::show_popup(int topic) {
+    discard(m_popup);
     m_popup = std::make_unique<TopicWindow>(TopicWindow::Kind::Popup, this);
     connect(m_popup.get(), &TopicWindow::jump_clicked, this, [this](TopicWindow* w, int jump) {
         m_navigator.follow(w->topic(), jump, {Place::Kind::Popup, {}});
     });
-    m_popup->show_topic(m_navigator.file(), topic);
+    m_popup->show_topic(m_navigator.popup_file(), topic);
 }
 
 void HelpWindow::close_popup() {

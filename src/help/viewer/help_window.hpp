@@ -81,6 +81,7 @@ private:
     QListWidget* m_history_list;
     TopicView* m_view;
     QLabel* m_note;
+    static void discard(std::unique_ptr<TopicWindow>& window);
     std::map<std::string, std::unique_ptr<TopicWindow>> m_windows;
     std::unique_ptr<TopicWindow> m_popup;
 };

@@ -117,7 +117,8 @@ void HelpWindow::topic(int index) {
 
 void HelpWindow::send(Where where, const std::string& window, const std::string& style_json,
                       const help::Topic& topic) {
-    const auto& fonts = m_navigator.file().fonts();
+    const auto& fonts =
+        (where == Where::Popup ? m_navigator.popup_file() : m_navigator.file()).fonts();
     js_help_show(int(where), window.c_str(), style_json.c_str(),
                  help::topic_html(topic, fonts, true).c_str(),
                  help::topic_html(topic, fonts, false).c_str());
@@ -144,6 +145,10 @@ void HelpWindow::send_buttons() {
 }
 
 void HelpWindow::show_file() {
+    // Windows that show topics of the file before close with it.
+    close_popup();
+    for (const auto& [name, topic] : m_windows) close_window(name);
+    m_windows.clear();
     const help::HelpFile& file = m_navigator.file();
     std::string topics = "[";
     for (std::size_t i = 0; i < file.topic_count(); ++i) {
@@ -194,7 +199,7 @@ void HelpWindow::show_in_window(const std::string& name, int topic) {
 }
 
 void HelpWindow::show_popup(int topic) {
-    m_popup = m_navigator.file().topic(std::size_t(topic));
+    m_popup = m_navigator.popup_file().topic(std::size_t(topic));
     send(Where::Popup, "", "{}", m_popup);
 }
 

@@ -50,6 +50,8 @@ public:
             return text(span.text);
         case Span::Link::Button:
             return button(span);
+        case Span::Link::Picture:
+            return picture(span.picture);
         case Span::Link::Macro: {
             std::string c("\xC8");
             std::string macro = text::from_utf8(span.target);
@@ -127,6 +129,72 @@ private:
         std::string c(1, static_cast<char>(popup ? 0xEA : 0xEB));
         put_u16(c, static_cast<unsigned>(body.size()));
         return c + body;
+    }
+    // A picture kept in the paragraph itself: one colour, 8 bits a pixel, unpacked, with its
+    // hotspot list after the pixels.
+    void picture(const SourcePicture& p) {
+        const std::uint32_t stride = (static_cast<std::uint32_t>(p.width) + 3) / 4 * 4;
+        const std::uint32_t pixels = stride * static_cast<std::uint32_t>(p.height);
+        std::string hotspots;
+        put_u8(hotspots, 1);
+        put_u16(hotspots, static_cast<unsigned>(p.hotspots.size()));
+        std::string rects, macros, strings;
+        for (const SourceHotspot& h : p.hotspots) {
+            unsigned kind = h.kind == '!' ? 0xC8 : h.kind == '?' ? 0xE2 : 0xE3;
+            std::string target = text::from_utf8(h.target);
+            if (h.kind == '!') put_stringz(macros, target);
+            if (h.kind != '!' && (!h.window.empty() || !h.file.empty())) {
+                kind = h.kind == '?' ? 0xEA : 0xEB;
+                if (!h.window.empty()) target += ">" + text::from_utf8(h.window);
+                if (!h.file.empty()) target += "@" + text::from_utf8(h.file);
+            }
+            put_u8(rects, kind);
+            put_u8(rects, 0);
+            put_u8(rects, 0);
+            for (int v : {h.x, h.y, h.width, h.height}) put_u16(rects, unsigned(v));
+            put_u32(rects, kind == 0xE2 || kind == 0xE3 ? m_context.jump_value(h.target)
+                           : h.kind == '!'              ? 1
+                                                        : 0);
+            put_stringz(strings, "hotspot");
+            put_stringz(strings, target);
+        }
+        put_u32(hotspots, static_cast<std::uint32_t>(macros.size()));
+        hotspots += rects + macros + strings;
+
+        std::string header; // from the picture type on; offsets count from it
+        put_u8(header, 6);  // a device-independent bitmap
+        put_u8(header, 0);  // unpacked
+        put_u16(header, 96 * 2);
+        put_u16(header, 96 * 2);
+        put_compressed_u16(header, 1);
+        put_compressed_u16(header, 8);
+        put_u16(header, static_cast<unsigned>(p.width) * 2);
+        put_u16(header, static_cast<unsigned>(p.height) * 2);
+        put_u16(header, 1 * 2); // colours used
+        put_u16(header, 0);
+        put_u32(header, pixels * 2 + 1); // sizes written long: they may pass 32767
+        put_u32(header, static_cast<std::uint32_t>(hotspots.size()) * 2 + 1);
+        const std::size_t offsets = header.size();
+        put_u32(header, 0);
+        put_u32(header, 0);
+        put_u8(header, p.rgb & 0xFF); // RGBQUAD: blue, green, red
+        put_u8(header, p.rgb >> 8 & 0xFF);
+        put_u8(header, p.rgb >> 16 & 0xFF);
+        put_u8(header, 0);
+        set_u32(header, offsets, static_cast<std::uint32_t>(header.size()));
+        set_u32(header, offsets + 4, static_cast<std::uint32_t>(header.size() + pixels));
+        std::string data;
+        put_u16(data, 0x506C);
+        put_u16(data, 1);
+        put_u32(data, 8);
+        data += header + std::string(pixels, '\0') + hotspots;
+
+        std::string body;
+        put_u16(body, 1); // the picture itself, not a |bm file's number
+        body += data;
+        std::string c("\x86\x03");
+        put_compressed_i32(c, static_cast<std::int32_t>(body.size()));
+        command(c + body);
     }
     void button(const Span& span) {
         std::string body(6, '\0');

@@ -68,6 +68,50 @@ Span link_span(std::string_view inner, Span::Link kind, bool bold, int line) {
     return span;
 }
 
+std::uint32_t colour(const std::string& text, int line);
+
+// "context", "context>window" or "context@file", as jumps name their targets.
+void split_target(std::string& target, std::string& window, std::string& file, int line) {
+    std::size_t at = target.find('@');
+    if (at != std::string::npos) {
+        file = target.substr(at + 1);
+        target.resize(at);
+    }
+    std::size_t bracket = target.find('>');
+    if (bracket != std::string::npos) {
+        window = target.substr(bracket + 1);
+        target.resize(bracket);
+    }
+    if (!valid_context(target)) fail(line, "bad context name " + target);
+}
+
+// "w h #rrggbb | x y w h > target; ..."
+Span picture_span(std::string_view inner, int line) {
+    Span span;
+    span.link = Span::Link::Picture;
+    const std::vector<std::string> parts = split(inner, '|');
+    std::istringstream head(parts[0]);
+    std::string rgb;
+    if (!(head >> span.picture.width >> span.picture.height >> rgb) || span.picture.width <= 0 ||
+        span.picture.height <= 0 || span.picture.width > 2000 || span.picture.height > 2000)
+        fail(line, "a picture is written ((width height #rrggbb | hotspots))");
+    span.picture.rgb = colour(rgb, line);
+    if (parts.size() < 2) return span;
+    for (const std::string& text : split(parts[1], ';')) {
+        std::istringstream words(text);
+        SourceHotspot h;
+        if (!(words >> h.x >> h.y >> h.width >> h.height >> h.kind) ||
+            std::string_view(">?!").find(h.kind) == std::string_view::npos)
+            fail(line, "a hotspot is written x y w h > target (or ? or !)");
+        std::getline(words, h.target);
+        h.target = trim(h.target);
+        if (h.kind != '!') split_target(h.target, h.window, h.file, line);
+        if (h.target.empty()) fail(line, "a hotspot without a target");
+        span.picture.hotspots.push_back(std::move(h));
+    }
+    return span;
+}
+
 std::vector<Span> parse_spans(std::string_view text, int line) {
     struct Delimiter {
         std::string_view open, close;
@@ -86,7 +130,13 @@ std::vector<Span> parse_spans(std::string_view text, int line) {
         const Delimiter* link = nullptr;
         for (const Delimiter& d : links)
             if (text.compare(i, 2, d.open) == 0) link = &d;
-        if (link) {
+        if (text.compare(i, 2, "((") == 0) {
+            std::size_t end = text.find("))", i + 2);
+            if (end == std::string_view::npos) fail(line, "picture without ))");
+            flush();
+            spans.push_back(picture_span(text.substr(i + 2, end - i - 2), line));
+            i = end + 1;
+        } else if (link) {
             std::size_t end = text.find(link->close, i + 2);
             if (end == std::string_view::npos)
                 fail(line, "link without " + std::string(link->close));
@@ -258,6 +308,10 @@ void check_source(const Source& source) {
     for (const auto& topic : source.topics)
         for (const auto& p : topic.paragraphs)
             for (const auto& span : p.spans) {
+                for (const SourceHotspot& h : span.picture.hotspots)
+                    if (h.kind != '!' && h.file.empty() && !contexts.count(h.target))
+                        throw std::runtime_error("topic " + topic.context +
+                                                 " has a hotspot to unknown context " + h.target);
                 bool jumps = span.link == Span::Link::Jump || span.link == Span::Link::Popup;
                 if (jumps && span.file.empty() && !contexts.count(span.target))
                     throw std::runtime_error("topic " + topic.context +

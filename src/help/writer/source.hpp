@@ -19,7 +19,10 @@
 //   <text>                               a paragraph; an empty line is an empty paragraph
 //   in text: **bold**, [[shown text|context]] for a jump, [[text|context>window]] for a
 //   jump into a secondary window, {{shown text|context}} for a popup, [[text|!Macro()]]
-//   for a macro hotspot, <<label|Macro()>> for a button, \t for a tab, \\ for "\"
+//   for a macro hotspot, <<label|Macro()>> for a button, \t for a tab, \\ for "\",
+//   ((w h #rrggbb | x y w h > target; x y w h ? target; x y w h ! Macro())) for a
+//   picture of one colour with hotspots: > a jump, ? a popup, ! a macro; a target is
+//   "context", "context>window" or "context@file.hlp"
 //   ; a comment line
 //
 // It checks the format and that every jump names a topic and a window, but not the wording.
@@ -30,14 +33,30 @@
 
 namespace help::writer {
 
+// A clickable area of a picture: '>' a jump, '?' a popup, '!' a macro.
+struct SourceHotspot {
+    char kind = '>';
+    int x = 0, y = 0, width = 0, height = 0;
+    std::string target; // a context name, or the macro
+    std::string window;
+    std::string file;
+};
+
+struct SourcePicture {
+    int width = 0, height = 0;
+    std::uint32_t rgb = 0;
+    std::vector<SourceHotspot> hotspots;
+};
+
 struct Span {
-    enum class Link { None, Jump, Popup, Macro, Button };
+    enum class Link { None, Jump, Popup, Macro, Button, Picture };
     std::string text; // UTF-8
     bool bold = false;
     Link link = Link::None;
     std::string target; // a context name, or the macro of a Macro or Button
     std::string window; // a jump's secondary window
     std::string file;   // a jump or popup into another help file
+    SourcePicture picture;
 };
 
 struct SourceParagraph {
