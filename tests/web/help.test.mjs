@@ -2,9 +2,26 @@
 // scenarios as the desktop help window's tests (contents, a jump and back, browse buttons, the
 // keyword index, a popup and a secondary window), drawn by the same navigator.
 import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {mkdtempSync, readFileSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {dirname, join} from 'node:path';
 import {after, before, describe, it} from 'node:test';
+import {fileURLToPath} from 'node:url';
 
 import {browsers, click, missing, open, screenshot, start} from './helpers.mjs';
+
+// Help files of our own writer, from the desktop build (build/, or SORANIKA_DESKTOP_BUILD).
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const writerTool = join(
+    process.env.SORANIKA_DESKTOP_BUILD || join(root, 'build'), 'src', 'help', 'writer',
+    'soranika-hlpwrite');
+function helpFile(source) {
+    const folder = mkdtempSync(join(tmpdir(), 'soranika-help-'));
+    writeFileSync(join(folder, 'in.hlpsrc'), source);
+    execFileSync(writerTool, [join(folder, 'in.hlpsrc'), join(folder, 'out.hlp')]);
+    return [...readFileSync(join(folder, 'out.hlp'))];
+}
 
 const main = '[data-help="main"].shown';
 const pageText = (page) => page.$eval(`${main} .helpview .page`, (e) => e.textContent);
@@ -138,5 +155,54 @@ for (const b of browsers) {
             assert.deepEqual(page.errors, []);
             await page.close();
         });
+
+        it('clicks hotspots of a picture and shows topics of another help file of the folder',
+           async () => {
+               const page = await open(session);
+               const pictures = helpFile(
+                   'title = Pictures\n== start Contents\nA picture:\n' +
+                   '((60 30 #3366cc | 0 0 20 30 ? note; 20 0 20 30 ? term@GLOSSARY.HLP; ' +
+                   '40 0 20 30 > more@glossary.hlp))\n' +
+                   '[[Missing|x@nothere.hlp]]\n== note A note\nNote text.\n');
+               const glossary = helpFile(
+                   'title = Glossary\n== gcontents Glossary contents\n' +
+                   'Words.\n== term A term\nTerm text.\n== more More about terms\nMore text.\n');
+               // The program's own help file, in the folder it runs in, stands in for these.
+               await page.evaluate((p, g) => {
+                   FS.writeFile('/demo/soranika.HLP', new Uint8Array(p));
+                   FS.writeFile('/demo/glossary.hlp', new Uint8Array(g));
+               }, pictures, glossary);
+               await click(page, 'Form1', 'BitBtn1');
+               await page.waitForSelector(main);
+               const mainText = (pattern) => page.waitForFunction(
+                   (m, p) => new RegExp(p).test(
+                       document.querySelector(`${m} .helpview .page`).textContent),
+                   {}, main, pattern);
+               await mainText('A picture');
+               const area = (x) => `${main} .page .hotspots a[style*="left:${x}px"]`;
+               const popupShows = async (pattern) => {
+                   await page.waitForSelector('.helppopup');
+                   assert.match(await page.$eval('.helppopup', (e) => e.textContent), pattern);
+                   await page.mouse.click(5, 300);
+               };
+               await page.click(area(0));
+               await popupShows(/Note text/);
+               await page.click(area(20));
+               await popupShows(/Term text/);
+               await screenshot(page, b, 'help-picture-hotspots');
+               await page.click(area(40));
+               await mainText('More text');
+               assert.equal(
+                   await page.$eval(`${main} .title span`, (e) => e.textContent),
+                   'ヘルプ - Glossary');
+               await page.click(`${main} [data-button="back"]`);
+               await mainText('A picture');
+               await clickHotspot(page, `${main} .page`, 'Missing');
+               assert.match(
+                   await page.$eval(main, (e) => e.textContent),
+                   /ヘルプ ファイル「nothere.hlp」が みつかりません。/);
+               assert.deepEqual(page.errors, []);
+               await page.close();
+           });
     });
 }
