@@ -235,6 +235,28 @@ for (const b of browsers) {
             await page.close();
         });
 
+        it('opens and keeps a folder without the program\'s pictures, after its error box',
+           async () => {
+               const page = await open(session);
+               await page.evaluate(async () => {
+                   const f = new File([FS.readFile('/demo/ichinen.txt')], 'ichinen.txt');
+                   Object.defineProperty(f, 'webkitRelativePath', {value: 'bare/ichinen.txt'});
+                   await soranika.folders.forgetFolder();
+                   await soranika.folders.choose([f]);
+               });
+               await page.waitForSelector('.box.error');
+               assert.equal(
+                   await page.$eval('#status', (e) => e.textContent), 'bare を ひらきました。');
+               await page.click('.box.error .buttons button');
+               await page.waitForSelector('[data-form="Form1"].shown');
+               const kept = await page.evaluate(
+                   async () => (await soranika.folders.keptFolder()).files.map((f) => f.path));
+               assert.deepEqual(kept, ['bare/ichinen.txt']);
+               await page.evaluate(() => soranika.folders.forgetFolder());
+               assert.deepEqual(page.errors, []);
+               await page.close();
+           });
+
         it('loads a set from the device in the page opened from a plain folder', async () => {
             const page = await session.browser.newPage();
             const errors = [];

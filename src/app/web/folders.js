@@ -73,12 +73,10 @@ let startFolder = '/demo';
 // Starts the program (or the editor) afresh in a folder of the page's file system; false when it
 // may not start anew now (a box is open, or the editor holds unsaved edits).
 export function start(folder) {
+    if (!call('soranika_may_start')) return false;
     startFolder = folder;
-    let started = 0;
-    withString(folder, (p) => {
-        started = call('soranika_start', p);
-    });
-    return started;
+    withString(folder, (p) => call('soranika_start', p));
+    return true;
 }
 // Starts again where it last started (after the main window closed).
 export const restart = () => start(startFolder);

@@ -42,13 +42,19 @@ void start_in(const std::string& folder, bool editing) {
 
 extern "C" {
 
+// Whether the page may start afresh now: not while a box is open, since the stack is waiting
+// for it, nor while the editor holds unsaved edits. Asked before soranika_start, whose call
+// returns early when the start stops at a box of its own (an error box over a folder without
+// its pictures), before it could say anything.
+EMSCRIPTEN_KEEPALIVE int soranika_may_start() {
+    return platform().waiting() || (g_editor && editor::web::unsaved(*g_editor)) ? 0 : 1;
+}
+
 // Starts afresh in another folder of the page's file system, the program or the editor as
-// now. Refused (0) while a box is open, since the stack is waiting for it, and while the
-// editor holds unsaved edits.
-EMSCRIPTEN_KEEPALIVE int soranika_start(const char* folder) {
-    if (platform().waiting() || (g_editor && editor::web::unsaved(*g_editor))) return 0;
+// now; nothing when it may not.
+EMSCRIPTEN_KEEPALIVE void soranika_start(const char* folder) {
+    if (!soranika_may_start()) return;
     start_in(folder, g_editor != nullptr);
-    return 1;
 }
 
 // Puts the editor (1) or the program (0) on the page, in the same folder. Leaving the editor
