@@ -3,34 +3,22 @@
 // budget, so that a later change cannot quietly make a school's first visit slower. The
 // failure lists the files and their bytes.
 import assert from 'node:assert/strict';
-import {after, before, describe, it} from 'node:test';
+import {it} from 'node:test';
 
 import {firstVisit} from './first_visit.mjs';
-import {browsers, missing, start} from './helpers.mjs';
+import {eachBrowser} from './helpers.mjs';
 
 const BUDGET = 1000 * 1000; // bytes over the network before the main window shows
 
-for (const b of browsers) {
-    describe(`${b.name} first paint budget`, {skip: missing(b) || false}, () => {
-        let session;
-        before(async () => {
-            session = await start(b);
-        });
-        after(async () => {
-            await session?.browser.close();
-            session?.server.close();
-        });
-
-        it(`fetches at most ${BUDGET} bytes before the main window shows`, async () => {
-            const visit = await firstVisit(session);
-            const list = visit.files.map((f) => `${f.name} ${f.bytes}`).join(', ');
-            assert.ok(
-                visit.bytesShown > 100 * 1000,
-                `too few bytes counted, is the list complete? ${list}`);
-            assert.ok(
-                visit.bytesShown <= BUDGET,
-                `${visit.bytesShown} bytes before the main window: ${list}`);
-            assert.deepEqual(visit.errors, []);
-        });
+eachBrowser('first paint budget', (b, session) => {
+    it(`fetches at most ${BUDGET} bytes before the main window shows`, async () => {
+        const visit = await firstVisit(session);
+        const list = visit.files.map((f) => `${f.name} ${f.bytes}`).join(', ');
+        assert.ok(
+            visit.bytesShown > 100 * 1000, `too few bytes counted, is the list complete? ${list}`);
+        assert.ok(
+            visit.bytesShown <= BUDGET,
+            `${visit.bytesShown} bytes before the main window: ${list}`);
+        assert.deepEqual(visit.errors, []);
     });
-}
+});

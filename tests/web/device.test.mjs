@@ -7,10 +7,10 @@ import assert from 'node:assert/strict';
 import {mkdtempSync, readdirSync, readFileSync, rmSync, truncateSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {dirname, join} from 'node:path';
-import {after, before, describe, it} from 'node:test';
+import {after, before, it} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {browsers, click, missing, open, pixel, screenshot, sleep, start, textOf, usbDir,} from './helpers.mjs';
+import {click, eachBrowser, open, pixel, screenshot, sleep, textOf, usbDir} from './helpers.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const demo = join(root, 'demo');
@@ -67,209 +67,199 @@ async function downloaded(folder) {
     throw new Error('nothing was downloaded');
 }
 
-for (const b of browsers) {
-    const why = missing(b);
-    describe(`${b.name} file from this device`, {skip: why || false}, () => {
-        let session, device;
-        before(async () => {
-            session = await start(b);
-            device = deviceFolder();
-        });
-        after(async () => {
-            await session?.browser.close();
-            session?.server.close();
-            device?.remove();
-        });
+eachBrowser('file from this device', (b, session) => {
+    let device;
+    before(() => {
+        device = deviceFolder();
+    });
+    after(() => device?.remove());
 
-        it('puts a picture from the device into question 1, shows it, and the saved set names it',
-           async () => {
-               const downloads = mkdtempSync(join(tmpdir(), 'soranika-downloads-'));
-               const context = await session.browser.createBrowserContext({
-                   downloadBehavior: {policy: 'allow', downloadPath: downloads},
-               });
-               const page = await context.newPage();
-               await page.setViewport({width: 1024, height: 768});
-               const errors = [];
-               page.on('pageerror', (e) => errors.push(e.message));
-               await page.goto(session.url + '?editor');
-               await page.waitForSelector('[data-form="EditForm"].shown', {timeout: 30000});
-               await click(page, 'EditForm', 'OpenButton');
-               await page.waitForSelector('.dialog');
-               await page.click('.dialog .file[data-name="ichinen.txt"]');
-               await page.click('.dialog .buttons button');
-               await closed(page);
-
-               await click(page, 'EditForm', 'QuestionFileButton');
-               await page.waitForSelector('.dialog');
-               await screenshot(page, b, 'device-dialog');
-               // The picker offers what the dialog's filter lists.
-               assert.equal(
-                   await pickFromDevice(page, rgb24), '.bmp,.ico,.wmf,.emf,.jpg,.jpeg,.doc');
-               await closed(page);
-               assert.deepEqual(await fsBytes(page, '/demo/rgb24.bmp'), readFileSync(rgb24));
-               assert.equal(await textOf(page, 'EditForm', 'QuestionFileEdit'), 'rgb24.bmp');
-               for (const [x, y] of [[0, 0], [20, 10], [100, 50]])
-                   assert.deepEqual(
-                       await pixel(page, 'EditForm', 'Preview', x, y), bmpPixel(rgb24, x, y),
-                       `${x},${y}`);
-               await screenshot(page, b, 'device-picture');
-
-               await click(page, 'EditForm', 'SaveButton');
-               const lines = (await downloaded(downloads)).toString('latin1').split('\r\n');
-               assert.equal(lines[7], 'rgb24.bmp');
-               assert.deepEqual(errors, []);
-               await context.close();
-               rmSync(downloads, {recursive: true, force: true});
+    it('puts a picture from the device into question 1, shows it, and the saved set names it',
+       async () => {
+           const downloads = mkdtempSync(join(tmpdir(), 'soranika-downloads-'));
+           const context = await session.browser.createBrowserContext({
+               downloadBehavior: {policy: 'allow', downloadPath: downloads},
            });
+           const page = await context.newPage();
+           await page.setViewport({width: 1024, height: 768});
+           const errors = [];
+           page.on('pageerror', (e) => errors.push(e.message));
+           await page.goto(session.url + '?editor');
+           await page.waitForSelector('[data-form="EditForm"].shown', {timeout: 30000});
+           await click(page, 'EditForm', 'OpenButton');
+           await page.waitForSelector('.dialog');
+           await page.click('.dialog .file[data-name="ichinen.txt"]');
+           await page.click('.dialog .buttons button');
+           await closed(page);
 
-        it('loads a set from the device in the program, and asks when the folder has its name',
-           async () => {
-               const page = await open(session);
-               const loadFromDevice = async (file) => {
+           await click(page, 'EditForm', 'QuestionFileButton');
+           await page.waitForSelector('.dialog');
+           await screenshot(page, b, 'device-dialog');
+           // The picker offers what the dialog's filter lists.
+           assert.equal(await pickFromDevice(page, rgb24), '.bmp,.ico,.wmf,.emf,.jpg,.jpeg,.doc');
+           await closed(page);
+           assert.deepEqual(await fsBytes(page, '/demo/rgb24.bmp'), readFileSync(rgb24));
+           assert.equal(await textOf(page, 'EditForm', 'QuestionFileEdit'), 'rgb24.bmp');
+           for (const [x, y] of [[0, 0], [20, 10], [100, 50]])
+               assert.deepEqual(
+                   await pixel(page, 'EditForm', 'Preview', x, y), bmpPixel(rgb24, x, y),
+                   `${x},${y}`);
+           await screenshot(page, b, 'device-picture');
+
+           await click(page, 'EditForm', 'SaveButton');
+           const lines = (await downloaded(downloads)).toString('latin1').split('\r\n');
+           assert.equal(lines[7], 'rgb24.bmp');
+           assert.deepEqual(errors, []);
+           await context.close();
+           rmSync(downloads, {recursive: true, force: true});
+       });
+
+    it('loads a set from the device in the program, and asks when the folder has its name',
+       async () => {
+           const page = await open(session);
+           const loadFromDevice = async (file) => {
+               await click(page, 'Form1', 'Button4');
+               await page.waitForSelector('.dialog');
+               return pickFromDevice(page, file);
+           };
+           const title = () => textOf(page, 'Form1', 'Edit1');
+           const labels = () =>
+               page.$$eval('.box.question .buttons button', (r) => r.map((e) => e.textContent));
+
+           assert.equal(
+               await loadFromDevice(device.write('kara.txt', setText('from the device'))), '.txt');
+           await closed(page);
+           assert.equal(await title(), 'from the device');
+
+           // The demo's own set again: the same bytes are simply chosen, nothing is asked.
+           await loadFromDevice(join(demo, 'ichinen.txt'));
+           await closed(page);
+           assert.equal(await title(), '1ねんせいの おさらい');
+
+           // Another file under a name the folder holds in another case: each answer in turn.
+           const clash = device.write('ICHINEN.TXT', setText('clash'));
+           const cases = [
+               {
+                   answer: 3,
+                   title: '1ねんせいの おさらい',
+                   added: []
+               }, // キャンセル: the dialog stays
+               {answer: 2, title: 'clash', added: ['ICHINEN-2.TXT']}, // keeps both
+               {answer: 1, title: 'clash', added: ['ICHINEN-2.TXT']}, // replaces ichinen.txt
+           ];
+           const before = await fsNames(page, '/demo');
+           for (const c of cases) {
+               if (!(await page.$('.dialog'))) {
                    await click(page, 'Form1', 'Button4');
                    await page.waitForSelector('.dialog');
-                   return pickFromDevice(page, file);
-               };
-               const title = () => textOf(page, 'Form1', 'Edit1');
-               const labels = () =>
-                   page.$$eval('.box.question .buttons button', (r) => r.map((e) => e.textContent));
-
-               assert.equal(
-                   await loadFromDevice(device.write('kara.txt', setText('from the device'))),
-                   '.txt');
-               await closed(page);
-               assert.equal(await title(), 'from the device');
-
-               // The demo's own set again: the same bytes are simply chosen, nothing is asked.
-               await loadFromDevice(join(demo, 'ichinen.txt'));
-               await closed(page);
-               assert.equal(await title(), '1ねんせいの おさらい');
-
-               // Another file under a name the folder holds in another case: each answer in turn.
-               const clash = device.write('ICHINEN.TXT', setText('clash'));
-               const cases = [
-                   {
-                       answer: 3,
-                       title: '1ねんせいの おさらい',
-                       added: []
-                   }, // キャンセル: the dialog stays
-                   {answer: 2, title: 'clash', added: ['ICHINEN-2.TXT']}, // keeps both
-                   {answer: 1, title: 'clash', added: ['ICHINEN-2.TXT']}, // replaces ichinen.txt
-               ];
-               const before = await fsNames(page, '/demo');
-               for (const c of cases) {
-                   if (!(await page.$('.dialog'))) {
-                       await click(page, 'Form1', 'Button4');
-                       await page.waitForSelector('.dialog');
-                   }
-                   await pickFromDevice(page, clash);
-                   await page.waitForSelector('.box.question');
-                   assert.deepEqual(
-                       await labels(), ['おきかえる', 'べつの なまえで のこす', 'キャンセル']);
-                   assert.match(
-                       await page.$eval('.box.question .text', (e) => e.textContent),
-                       /「ichinen\.txt」は この フォルダに もう あります/);
-                   if (c.answer === 2) await screenshot(page, b, 'device-clash');
-                   await page.click(`.box.question .buttons button:nth-child(${c.answer})`);
-                   if (c.answer === 3) {
-                       await page.waitForFunction(() => !document.querySelector('.box.question'));
-                       assert.ok(await page.$('.dialog'), 'the dialog stays open');
-                   } else {
-                       await closed(page);
-                   }
-                   assert.equal(await title(), c.title, `answer ${c.answer}`);
-                   assert.deepEqual(
-                       (await fsNames(page, '/demo')).filter((n) => !before.includes(n)), c.added);
                }
-               assert.deepEqual(await fsBytes(page, '/demo/ichinen.txt'), readFileSync(clash));
-               assert.deepEqual(await fsBytes(page, '/demo/ICHINEN-2.TXT'), readFileSync(clash));
-               await page.click('.dialog .buttons button:last-child').catch(() => {});
-               assert.deepEqual(page.errors, []);
-               await page.close();
-           });
+               await pickFromDevice(page, clash);
+               await page.waitForSelector('.box.question');
+               assert.deepEqual(
+                   await labels(), ['おきかえる', 'べつの なまえで のこす', 'キャンセル']);
+               assert.match(
+                   await page.$eval('.box.question .text', (e) => e.textContent),
+                   /「ichinen\.txt」は この フォルダに もう あります/);
+               if (c.answer === 2) await screenshot(page, b, 'device-clash');
+               await page.click(`.box.question .buttons button:nth-child(${c.answer})`);
+               if (c.answer === 3) {
+                   await page.waitForFunction(() => !document.querySelector('.box.question'));
+                   assert.ok(await page.$('.dialog'), 'the dialog stays open');
+               } else {
+                   await closed(page);
+               }
+               assert.equal(await title(), c.title, `answer ${c.answer}`);
+               assert.deepEqual(
+                   (await fsNames(page, '/demo')).filter((n) => !before.includes(n)), c.added);
+           }
+           assert.deepEqual(await fsBytes(page, '/demo/ichinen.txt'), readFileSync(clash));
+           assert.deepEqual(await fsBytes(page, '/demo/ICHINEN-2.TXT'), readFileSync(clash));
+           await page.click('.dialog .buttons button:last-child').catch(() => {});
+           assert.deepEqual(page.errors, []);
+           await page.close();
+       });
 
-        it('refuses a file too large with a message and copies nothing', async () => {
-            const page = await open(session);
-            const big = device.write('ookii.txt', '');
-            truncateSync(big, 50 * 1024 * 1024 + 1); // sparse: costs no room on the disk
-            await click(page, 'Form1', 'Button4');
-            await page.waitForSelector('.dialog');
-            await pickFromDevice(page, big);
-            await page.waitForSelector('.box.error');
-            assert.match(
-                await page.$eval('.box.error .text', (e) => e.textContent),
-                /「ookii\.txt」は おおきすぎます.*\n50 MB まで/s);
-            await page.click('.box.error .buttons button');
-            assert.ok(await page.$('.dialog'), 'the dialog stays open');
-            assert.ok(!(await fsNames(page, '/demo')).includes('ookii.txt'));
-            assert.deepEqual(page.errors, []);
-            await page.close();
-        });
-
-        it('keeps a file copied into the visitor\'s kept folder for the next visit', async () => {
-            const page = await open(session);
-            await page.evaluate(async () => {
-                const file = (path, bytes) => {
-                    const f = new File([bytes], path.slice(path.lastIndexOf('/') + 1));
-                    Object.defineProperty(f, 'webkitRelativePath', {value: path});
-                    return f;
-                };
-                await soranika.folders.forgetFolder();
-                await soranika.folders.choose([
-                    'mascot.bmp', 'maru1.bmp', 'batu1.bmp', 'maru1.wav', 'batu1.wav', 'chime.wav'
-                ].map((n) => file('mine/' + n, FS.readFile('/demo/' + n))));
-            });
-            await page.waitForSelector('[data-form="Form1"].shown');
-            await click(page, 'Form1', 'Button4');
-            await page.waitForSelector('.dialog');
-            await pickFromDevice(page, device.write('added.txt', setText('added')));
-            await closed(page);
-            assert.equal(await textOf(page, 'Form1', 'Edit1'), 'added');
-            const kept = await page.evaluate(
-                async () => (await soranika.folders.keptFolder())
-                                .files.filter((f) => f.path.endsWith('.txt'))
-                                .map((f) => [f.path, String.fromCharCode(...f.bytes)]));
-            assert.deepEqual(kept, [['mine/added.txt', setText('added')]]);
-            await page.evaluate(() => soranika.folders.forgetFolder());
-            assert.deepEqual(page.errors, []);
-            await page.close();
-        });
-
-        it('opens and keeps a folder without the program\'s pictures, after its error box',
-           async () => {
-               const page = await open(session);
-               await page.evaluate(async () => {
-                   const f = new File([FS.readFile('/demo/ichinen.txt')], 'ichinen.txt');
-                   Object.defineProperty(f, 'webkitRelativePath', {value: 'bare/ichinen.txt'});
-                   await soranika.folders.forgetFolder();
-                   await soranika.folders.choose([f]);
-               });
-               await page.waitForSelector('.box.error');
-               assert.equal(
-                   await page.$eval('#status', (e) => e.textContent), 'bare を ひらきました。');
-               await page.click('.box.error .buttons button');
-               await page.waitForSelector('[data-form="Form1"].shown');
-               const kept = await page.evaluate(
-                   async () => (await soranika.folders.keptFolder()).files.map((f) => f.path));
-               assert.deepEqual(kept, ['bare/ichinen.txt']);
-               await page.evaluate(() => soranika.folders.forgetFolder());
-               assert.deepEqual(page.errors, []);
-               await page.close();
-           });
-
-        it('loads a set from the device in the page opened from a plain folder', async () => {
-            const page = await session.browser.newPage();
-            const errors = [];
-            page.on('pageerror', (e) => errors.push(e.message));
-            await page.goto('file://' + join(usbDir, 'index.html'));
-            await page.waitForSelector('[data-form="Form1"].shown', {timeout: 30000});
-            await click(page, 'Form1', 'Button4');
-            await page.waitForSelector('.dialog');
-            await pickFromDevice(page, device.write('usb.txt', setText('on a stick')));
-            await closed(page);
-            assert.equal(await textOf(page, 'Form1', 'Edit1'), 'on a stick');
-            assert.deepEqual(errors, []);
-            await page.close();
-        });
+    it('refuses a file too large with a message and copies nothing', async () => {
+        const page = await open(session);
+        const big = device.write('ookii.txt', '');
+        truncateSync(big, 50 * 1024 * 1024 + 1); // sparse: costs no room on the disk
+        await click(page, 'Form1', 'Button4');
+        await page.waitForSelector('.dialog');
+        await pickFromDevice(page, big);
+        await page.waitForSelector('.box.error');
+        assert.match(
+            await page.$eval('.box.error .text', (e) => e.textContent),
+            /「ookii\.txt」は おおきすぎます.*\n50 MB まで/s);
+        await page.click('.box.error .buttons button');
+        assert.ok(await page.$('.dialog'), 'the dialog stays open');
+        assert.ok(!(await fsNames(page, '/demo')).includes('ookii.txt'));
+        assert.deepEqual(page.errors, []);
+        await page.close();
     });
-}
+
+    it('keeps a file copied into the visitor\'s kept folder for the next visit', async () => {
+        const page = await open(session);
+        await page.evaluate(async () => {
+            const file = (path, bytes) => {
+                const f = new File([bytes], path.slice(path.lastIndexOf('/') + 1));
+                Object.defineProperty(f, 'webkitRelativePath', {value: path});
+                return f;
+            };
+            await soranika.folders.forgetFolder();
+            await soranika.folders.choose([
+                'mascot.bmp', 'maru1.bmp', 'batu1.bmp', 'maru1.wav', 'batu1.wav', 'chime.wav'
+            ].map((n) => file('mine/' + n, FS.readFile('/demo/' + n))));
+        });
+        await page.waitForSelector('[data-form="Form1"].shown');
+        await click(page, 'Form1', 'Button4');
+        await page.waitForSelector('.dialog');
+        await pickFromDevice(page, device.write('added.txt', setText('added')));
+        await closed(page);
+        assert.equal(await textOf(page, 'Form1', 'Edit1'), 'added');
+        const kept = await page.evaluate(
+            async () => (await soranika.folders.keptFolder())
+                            .files.filter((f) => f.path.endsWith('.txt'))
+                            .map((f) => [f.path, String.fromCharCode(...f.bytes)]));
+        assert.deepEqual(kept, [['mine/added.txt', setText('added')]]);
+        await page.evaluate(() => soranika.folders.forgetFolder());
+        assert.deepEqual(page.errors, []);
+        await page.close();
+    });
+
+    it('opens and keeps a folder without the program\'s pictures, after its error box',
+       async () => {
+           const page = await open(session);
+           await page.evaluate(async () => {
+               const f = new File([FS.readFile('/demo/ichinen.txt')], 'ichinen.txt');
+               Object.defineProperty(f, 'webkitRelativePath', {value: 'bare/ichinen.txt'});
+               await soranika.folders.forgetFolder();
+               await soranika.folders.choose([f]);
+           });
+           await page.waitForSelector('.box.error');
+           assert.equal(
+               await page.$eval('#status', (e) => e.textContent), 'bare を ひらきました。');
+           await page.click('.box.error .buttons button');
+           await page.waitForSelector('[data-form="Form1"].shown');
+           const kept = await page.evaluate(
+               async () => (await soranika.folders.keptFolder()).files.map((f) => f.path));
+           assert.deepEqual(kept, ['bare/ichinen.txt']);
+           await page.evaluate(() => soranika.folders.forgetFolder());
+           assert.deepEqual(page.errors, []);
+           await page.close();
+       });
+
+    it('loads a set from the device in the page opened from a plain folder', async () => {
+        const page = await session.browser.newPage();
+        const errors = [];
+        page.on('pageerror', (e) => errors.push(e.message));
+        await page.goto('file://' + join(usbDir, 'index.html'));
+        await page.waitForSelector('[data-form="Form1"].shown', {timeout: 30000});
+        await click(page, 'Form1', 'Button4');
+        await page.waitForSelector('.dialog');
+        await pickFromDevice(page, device.write('usb.txt', setText('on a stick')));
+        await closed(page);
+        assert.equal(await textOf(page, 'Form1', 'Edit1'), 'on a stick');
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+});

@@ -2,6 +2,7 @@
 // small helpers to find the program's controls by their window and name.
 import {existsSync, mkdirSync} from 'node:fs';
 import {dirname, join} from 'node:path';
+import {after, before, describe} from 'node:test';
 import {fileURLToPath} from 'node:url';
 import puppeteer from 'puppeteer-core';
 
@@ -37,6 +38,25 @@ export async function start(b) {
     const browser = await puppeteer.launch(
         {browser: b.browser, executablePath: b.executablePath, headless: true, args: b.args});
     return {server, url, browser};
+}
+
+// One suite of tests for each installed browser (skipped, with the reason, where it cannot run),
+// with the page served and the browser started before its tests and stopped after them.
+// `body(b, session)` declares the tests; the session's server, url and browser are there once
+// they run.
+export function eachBrowser(title, body) {
+    for (const b of browsers)
+        describe(title ? `${b.name} ${title}` : b.name, {skip: missing(b) || false}, () => {
+            const session = {};
+            before(async () => {
+                Object.assign(session, await start(b));
+            });
+            after(async () => {
+                await session.browser?.close();
+                session.server?.close();
+            });
+            body(b, session);
+        });
 }
 
 // A fresh page with the program's main window on it.

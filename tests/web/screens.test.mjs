@@ -6,9 +6,9 @@
 // title bar); radio items show the choice; Ctrl and ⌘ shortcuts pass the seconds box's key
 // filter; closing the main window offers to start again in the same folder.
 import assert from 'node:assert/strict';
-import {after, before, describe, it} from 'node:test';
+import {it} from 'node:test';
 
-import {browsers, click, loadByDialog, missing, open, screenshot, sel, sleep, start} from './helpers.mjs';
+import {click, eachBrowser, loadByDialog, open, screenshot, sel, sleep} from './helpers.mjs';
 
 // name, width, height; share: the main window's least share of the screen in one direction;
 // button: the least height of its buttons; text: the least size of the question text.
@@ -71,181 +71,166 @@ const unreachable = (page) => page.evaluate(() => {
     return out;
 });
 
-for (const b of browsers) {
-    const why = missing(b);
-    describe(`${b.name} screens`, {skip: why || false}, () => {
-        let session;
-        before(async () => {
-            session = await start(b);
-        });
-        after(async () => {
-            await session?.browser.close();
-            session?.server.close();
-        });
-
-        for (const screen of screens) {
-            it(`fits a ${screen.name} (${screen.width}×${screen.height})`, async () => {
-                const page = await open(session, {width: screen.width, height: screen.height});
-                const m = await measure(page);
-                await screenshot(page, b, `screen-${screen.name}`);
-                if (screen.turn) {
-                    assert.ok(m.turn, 'asks for the phone to be turned');
-                    assert.match(
-                        await page.$eval('#turn', (e) => e.textContent), /よこに してね/);
-                    await page.click('#turn button');
-                    assert.ok(!(await measure(page)).turn, 'goes on as it is when asked to');
-                    await page.close();
-                    return;
-                }
-                assert.ok(!m.turn);
-                const share = Math.max(
-                    (m.main[2] - m.main[0]) / m.screen[0], (m.main[3] - m.main[1]) / m.screen[1]);
-                if (screen.share) assert.ok(share >= screen.share, `main window's share ${share}`);
-                assert.ok(m.button >= screen.button, `buttons ${m.button} px high`);
-                assert.ok(m.text >= screen.text, `question text ${m.text} px`);
-                assert.ok(
-                    m.main[0] >= 0 && m.main[1] >= 0 && m.main[2] <= m.screen[0] &&
-                        m.main[3] <= m.screen[1],
-                    `main window ${m.main} on the screen`);
-
-                // Every window the program opens, and the file dialog, within reach.
-                await click(page, 'Form1', 'Button7');
-                await page.waitForSelector('[data-form="Form5"].shown');
-                await click(page, 'Form1', 'BitBtn1');
-                await page.waitForSelector('.window.help.shown');
-                assert.deepEqual(await unreachable(page), []);
-                await screenshot(page, b, `screen-${screen.name}-windows`);
-                assert.equal(
-                    (await measure(page)).scale, m.scale, 'the main window keeps its size');
-                await page.click('.window.help .title button');
-                await click(page, 'Form1', 'Button4');
-                await page.waitForSelector('.dialog');
-                await sleep(100);
-                assert.deepEqual(await unreachable(page), []);
-                await screenshot(page, b, `screen-${screen.name}-dialog`);
-                await page.click('.dialog .buttons button:last-child');
-                assert.deepEqual(page.errors, []);
+eachBrowser('screens', (b, session) => {
+    for (const screen of screens) {
+        it(`fits a ${screen.name} (${screen.width}×${screen.height})`, async () => {
+            const page = await open(session, {width: screen.width, height: screen.height});
+            const m = await measure(page);
+            await screenshot(page, b, `screen-${screen.name}`);
+            if (screen.turn) {
+                assert.ok(m.turn, 'asks for the phone to be turned');
+                assert.match(
+                    await page.$eval('#turn', (e) => e.textContent), /よこに してね/);
+                await page.click('#turn button');
+                assert.ok(!(await measure(page)).turn, 'goes on as it is when asked to');
                 await page.close();
-            });
-        }
+                return;
+            }
+            assert.ok(!m.turn);
+            const share = Math.max(
+                (m.main[2] - m.main[0]) / m.screen[0], (m.main[3] - m.main[1]) / m.screen[1]);
+            if (screen.share) assert.ok(share >= screen.share, `main window's share ${share}`);
+            assert.ok(m.button >= screen.button, `buttons ${m.button} px high`);
+            assert.ok(m.text >= screen.text, `question text ${m.text} px`);
+            assert.ok(
+                m.main[0] >= 0 && m.main[1] >= 0 && m.main[2] <= m.screen[0] &&
+                    m.main[3] <= m.screen[1],
+                `main window ${m.main} on the screen`);
 
-        it('scales again when the screen turns, and keeps a viewer from shrinking the main window',
-           async () => {
-               const page = await open(session, {width: 1024, height: 768});
-               const wide = await measure(page);
-               await page.setViewport({width: 768, height: 1024});
-               await sleep(200);
-               const upright = await measure(page);
-               assert.ok(upright.scale < wide.scale, `${upright.scale} < ${wide.scale}`);
-               assert.ok(upright.main[2] <= 768 && upright.main[2] / 768 >= 0.75);
-               await loadByDialog(page, 'ichinen.txt');
-               for (let i = 0; i < 12 && !(await page.$('.window.shown[data-form="soranika2"]'));
-                    i++)
-                   await click(page, 'Form1', 'Button5');
-               assert.ok(
-                   await page.$('.window.shown[data-form="soranika2"]'), 'a picture viewer opened');
-               assert.equal((await measure(page)).scale, upright.scale);
-               assert.deepEqual(await unreachable(page), []);
-               await screenshot(page, b, 'screen-viewer-upright');
-               await page.close();
-           });
-
-        it('moves a window by its title bar, and keeps it on the screen', async () => {
-            const page = await open(session, {width: 1024, height: 768});
+            // Every window the program opens, and the file dialog, within reach.
             await click(page, 'Form1', 'Button7');
             await page.waitForSelector('[data-form="Form5"].shown');
-            const place = () => page.$eval('[data-form="Form5"]', (w) => {
-                const r = w.getBoundingClientRect();
-                return [r.left, r.top];
-            });
-            const [x, y] = await place();
-            await page.mouse.move(x + 40, y + 10);
-            await page.mouse.down();
-            await page.mouse.move(x + 140, y + 60, {steps: 4});
-            await page.mouse.up();
-            const [x1, y1] = await place();
-            assert.ok(
-                Math.abs(x1 - x - 100) <= 1 && Math.abs(y1 - y - 50) <= 1, `moved to ${x1},${y1}`);
-            await page.mouse.move(x1 + 40, y1 + 10);
-            await page.mouse.down();
-            await page.mouse.move(1020, 764, {steps: 4});
-            await page.mouse.up();
+            await click(page, 'Form1', 'BitBtn1');
+            await page.waitForSelector('.window.help.shown');
             assert.deepEqual(await unreachable(page), []);
+            await screenshot(page, b, `screen-${screen.name}-windows`);
+            assert.equal((await measure(page)).scale, m.scale, 'the main window keeps its size');
+            await page.click('.window.help .title button');
+            await click(page, 'Form1', 'Button4');
+            await page.waitForSelector('.dialog');
+            await sleep(100);
+            assert.deepEqual(await unreachable(page), []);
+            await screenshot(page, b, `screen-${screen.name}-dialog`);
+            await page.click('.dialog .buttons button:last-child');
+            assert.deepEqual(page.errors, []);
             await page.close();
         });
+    }
 
-        it('takes a press a little beyond a tick box and a close box', async () => {
-            const page = await open(session, {width: 1024, height: 768});
-            const near = async (selector) => page.$eval(selector, (e) => {
-                const r = e.getBoundingClientRect();
-                const hit = document.elementFromPoint(r.left + r.width / 2, r.top - 3);
-                return e.contains(hit) || hit === e;
-            });
-            assert.ok(await near(sel('Form1', 'CheckBox1')), 'tick box');
-            assert.ok(await near('[data-form="Form1"] .title button'), 'close box');
-            await page.close();
+    it('scales again when the screen turns, and keeps a viewer from shrinking the main window',
+       async () => {
+           const page = await open(session, {width: 1024, height: 768});
+           const wide = await measure(page);
+           await page.setViewport({width: 768, height: 1024});
+           await sleep(200);
+           const upright = await measure(page);
+           assert.ok(upright.scale < wide.scale, `${upright.scale} < ${wide.scale}`);
+           assert.ok(upright.main[2] <= 768 && upright.main[2] / 768 >= 0.75);
+           await loadByDialog(page, 'ichinen.txt');
+           for (let i = 0; i < 12 && !(await page.$('.window.shown[data-form="soranika2"]')); i++)
+               await click(page, 'Form1', 'Button5');
+           assert.ok(
+               await page.$('.window.shown[data-form="soranika2"]'), 'a picture viewer opened');
+           assert.equal((await measure(page)).scale, upright.scale);
+           assert.deepEqual(await unreachable(page), []);
+           await screenshot(page, b, 'screen-viewer-upright');
+           await page.close();
+       });
+
+    it('moves a window by its title bar, and keeps it on the screen', async () => {
+        const page = await open(session, {width: 1024, height: 768});
+        await click(page, 'Form1', 'Button7');
+        await page.waitForSelector('[data-form="Form5"].shown');
+        const place = () => page.$eval('[data-form="Form5"]', (w) => {
+            const r = w.getBoundingClientRect();
+            return [r.left, r.top];
         });
-
-        it('shows the choice made in a radio group, and lets Ctrl+A and ⌘A select all in the seconds box',
-           async () => {
-               const page = await open(session);
-               await click(page, 'Form1', 'Button7');
-               await page.waitForSelector('[data-form="Form5"].shown');
-               const group = sel('Form5', 'RadioGroup1');
-               const dots = () =>
-                   page.$$eval(`${group} .radio input`, (r) => r.map((e) => e.checked));
-               for (const [item, shown] of [[1, [false, true]], [0, [true, false]]]) {
-                   await page.click(`${group} .radio:nth-of-type(${item + 1})`);
-                   assert.deepEqual(await dots(), shown, `after choosing item ${item}`);
-               }
-               const box = `${sel('Form5', 'SpinEdit1')} input`;
-               await page.click(box);
-               await page.keyboard.down('Control');
-               await page.keyboard.press('a');
-               await page.keyboard.up('Control');
-               await page.keyboard.type('2');
-               assert.equal(await page.$eval(box, (e) => e.value), '2');
-               await page.keyboard.type('x5');
-               assert.equal(
-                   await page.$eval(box, (e) => e.value), '25', 'the filter still refuses letters');
-               // ⌘ selects all only on a Mac; here it is enough that the filter lets every shortcut
-               // by.
-               await page.evaluate(() => {
-                   window.refused = [];
-                   document.addEventListener('keydown', (e) => {
-                       if (e.defaultPrevented) window.refused.push(e.key);
-                   });
-               });
-               for (const [modifier, key] of [
-                        ['Meta', 'a'], ['Meta', 'c'], ['Control', 'x'], ['Control', 'v'],
-                        ['Control', 'z'], ['Meta', 'z']]) {
-                   await page.keyboard.down(modifier);
-                   await page.keyboard.press(key);
-                   await page.keyboard.up(modifier);
-               }
-               await page.keyboard.type('q');
-               assert.deepEqual(await page.evaluate(() => window.refused), ['q']);
-               await screenshot(page, b, 'screen-settings');
-               await page.close();
-           });
-
-        it('says the program ended when its main window closes, and starts it again in the same folder',
-           async () => {
-               const page = await open(session, {width: 1024, height: 768});
-               await loadByDialog(page, 'ichinen.txt');
-               await page.evaluate(() => FS.chdir('/'));
-               await page.click('[data-form="Form1"] .title button');
-               await page.waitForSelector('.ended');
-               assert.match(
-                   await page.$eval('.ended', (e) => e.textContent),
-                   /ソラニカ は おわりました/);
-               await screenshot(page, b, 'screen-ended');
-               await page.click('.ended button');
-               await page.waitForSelector('[data-form="Form1"].shown');
-               assert.equal(await page.evaluate(() => FS.cwd()), '/demo');
-               assert.ok(!(await page.$('.ended')));
-               assert.deepEqual(page.errors, []);
-               await page.close();
-           });
+        const [x, y] = await place();
+        await page.mouse.move(x + 40, y + 10);
+        await page.mouse.down();
+        await page.mouse.move(x + 140, y + 60, {steps: 4});
+        await page.mouse.up();
+        const [x1, y1] = await place();
+        assert.ok(
+            Math.abs(x1 - x - 100) <= 1 && Math.abs(y1 - y - 50) <= 1, `moved to ${x1},${y1}`);
+        await page.mouse.move(x1 + 40, y1 + 10);
+        await page.mouse.down();
+        await page.mouse.move(1020, 764, {steps: 4});
+        await page.mouse.up();
+        assert.deepEqual(await unreachable(page), []);
+        await page.close();
     });
-}
+
+    it('takes a press a little beyond a tick box and a close box', async () => {
+        const page = await open(session, {width: 1024, height: 768});
+        const near = async (selector) => page.$eval(selector, (e) => {
+            const r = e.getBoundingClientRect();
+            const hit = document.elementFromPoint(r.left + r.width / 2, r.top - 3);
+            return e.contains(hit) || hit === e;
+        });
+        assert.ok(await near(sel('Form1', 'CheckBox1')), 'tick box');
+        assert.ok(await near('[data-form="Form1"] .title button'), 'close box');
+        await page.close();
+    });
+
+    it('shows the choice made in a radio group, and lets Ctrl+A and ⌘A select all in the seconds box',
+       async () => {
+           const page = await open(session);
+           await click(page, 'Form1', 'Button7');
+           await page.waitForSelector('[data-form="Form5"].shown');
+           const group = sel('Form5', 'RadioGroup1');
+           const dots = () => page.$$eval(`${group} .radio input`, (r) => r.map((e) => e.checked));
+           for (const [item, shown] of [[1, [false, true]], [0, [true, false]]]) {
+               await page.click(`${group} .radio:nth-of-type(${item + 1})`);
+               assert.deepEqual(await dots(), shown, `after choosing item ${item}`);
+           }
+           const box = `${sel('Form5', 'SpinEdit1')} input`;
+           await page.click(box);
+           await page.keyboard.down('Control');
+           await page.keyboard.press('a');
+           await page.keyboard.up('Control');
+           await page.keyboard.type('2');
+           assert.equal(await page.$eval(box, (e) => e.value), '2');
+           await page.keyboard.type('x5');
+           assert.equal(
+               await page.$eval(box, (e) => e.value), '25', 'the filter still refuses letters');
+           // ⌘ selects all only on a Mac; here it is enough that the filter lets every shortcut
+           // by.
+           await page.evaluate(() => {
+               window.refused = [];
+               document.addEventListener('keydown', (e) => {
+                   if (e.defaultPrevented) window.refused.push(e.key);
+               });
+           });
+           for (const [modifier, key] of [
+                    ['Meta', 'a'], ['Meta', 'c'], ['Control', 'x'], ['Control', 'v'],
+                    ['Control', 'z'], ['Meta', 'z']]) {
+               await page.keyboard.down(modifier);
+               await page.keyboard.press(key);
+               await page.keyboard.up(modifier);
+           }
+           await page.keyboard.type('q');
+           assert.deepEqual(await page.evaluate(() => window.refused), ['q']);
+           await screenshot(page, b, 'screen-settings');
+           await page.close();
+       });
+
+    it('says the program ended when its main window closes, and starts it again in the same folder',
+       async () => {
+           const page = await open(session, {width: 1024, height: 768});
+           await loadByDialog(page, 'ichinen.txt');
+           await page.evaluate(() => FS.chdir('/'));
+           await page.click('[data-form="Form1"] .title button');
+           await page.waitForSelector('.ended');
+           assert.match(
+               await page.$eval('.ended', (e) => e.textContent),
+               /ソラニカ は おわりました/);
+           await screenshot(page, b, 'screen-ended');
+           await page.click('.ended button');
+           await page.waitForSelector('[data-form="Form1"].shown');
+           assert.equal(await page.evaluate(() => FS.cwd()), '/demo');
+           assert.ok(!(await page.$('.ended')));
+           assert.deepEqual(page.errors, []);
+           await page.close();
+       });
+});
