@@ -58,11 +58,7 @@ void Navigator::open(const std::string& native_path, const std::string& shown) {
     }
     m_path = native_path;
     m_file_name = native_path.substr(native_path.find_last_of('/') + 1);
-    try {
-        m_keywords = m_file->keywords();
-    } catch (const FormatError&) {
-        note("さくいんが こわれていて つかえません。");
-    }
+    read_keywords();
     m_view.show_file();
     if (!m_file->problems().empty())
         note("この ファイルには こわれた ところが あります。よめた ところだけ みせます。");
@@ -82,6 +78,15 @@ void Navigator::run_startup_macros() {
     for (const std::string& macro : macros)
         for (const MacroCall& call : parse_macros(macro))
             if (call.action != MacroCall::Action::NotRun && m_file) run_call(call, {}, not_run);
+}
+
+void Navigator::read_keywords() {
+    m_keywords.clear();
+    try {
+        m_keywords = m_file->keywords();
+    } catch (const FormatError&) {
+        note("さくいんが こわれていて つかえません。");
+    }
 }
 
 void Navigator::quit() {
@@ -141,11 +146,9 @@ void Navigator::follow(const Jump& jump, Place place) {
     }
     if (target.file != m_file.get()) {
         const Visit left{m_path, m_current};
-        if (!switch_to(target.path)) return;
+        if (!switch_to(target.path)) return; // nothing shows now: show_topic adds no visit
         if (left.topic >= 0) m_history.push_back(left);
-        if (!jump.window.empty() && jump.window != "main")
-            return m_view.show_in_window(jump.window, target.topic);
-        return render(target.topic);
+        place = {}; // the windows of the file before have closed
     }
     if (!jump.window.empty() && jump.window != "main")
         return m_view.show_in_window(jump.window, target.topic);
@@ -213,12 +216,7 @@ bool Navigator::switch_to(const std::string& path) {
     m_topic = Topic();
     m_current = -1;
     m_visited.clear();
-    m_keywords.clear();
-    try {
-        m_keywords = m_file->keywords();
-    } catch (const FormatError&) {
-        note("さくいんが こわれていて つかえません。");
-    }
+    read_keywords();
     m_view.show_file();
     return true;
 }

@@ -107,6 +107,7 @@ private:
     // files before; false (and a note) when it cannot be read.
     bool switch_to(const std::string& path);
     void run_startup_macros();
+    void read_keywords(); // of m_file; a damaged index is said and left out
     void note(const std::string& text);
 
     View& m_view;
