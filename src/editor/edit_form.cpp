@@ -21,6 +21,7 @@ TEditForm::TEditForm(Application& app)
                                  .text = "このもんだいをためす", .tab = 6}),
       LinkButton(*this, nullptr, {.name = "LinkButton", .bounds = {680, 376, 121, 25},
                                   .text = "リンクをつくる", .tab = 40}),
+      PrintButton(*this, nullptr, {.name = "PrintButton", .bounds = {396, 8, 81, 25}, .text = "いんさつ", .tab = 41}),
       FileLabel(*this, nullptr, {.name = "FileLabel", .bounds = {704, 48, 190, 12}}),
       TitleLabel(*this, nullptr, {.name = "TitleLabel", .bounds = {8, 48, 80, 12}, .text = "もんだいめい"}),
       TitleEdit(*this, nullptr, {.name = "TitleEdit", .bounds = {96, 44, 601, 20}, .tab = 7}),

@@ -20,6 +20,7 @@ public:
     toolkit::Button RedoButton;
     toolkit::Button TryButton;
     toolkit::Button LinkButton;
+    toolkit::Button PrintButton;
     toolkit::Label FileLabel; // the file's name, and whether it holds every edit
     toolkit::Label TitleLabel;
     toolkit::Edit TitleEdit;

@@ -11,6 +11,7 @@
 #include "editor/edit_form.hpp"
 #include "editor/link.hpp"
 #include "editor/set_file.hpp"
+#include "editor/worksheet.hpp"
 #include "files/paths.hpp"
 #include "questions/question_set.hpp"
 #include "text/strtoint.hpp"
@@ -114,6 +115,7 @@ Editor::Editor(toolkit::Platform& platform) : app(platform) {
     f.RedoButton.on_click = [this] { RedoClick(*this); };
     f.TryButton.on_click = [this] { TryClick(*this); };
     f.LinkButton.on_click = [this] { LinkClick(*this); };
+    f.PrintButton.on_click = [this] { PrintClick(*this); };
     f.QuestionList.on_click = [this] { QuestionListClick(*this); };
     f.AddButton.on_click = [this] { AddClick(*this); };
     f.InsertButton.on_click = [this] { InsertClick(*this); };
@@ -137,6 +139,7 @@ Editor::Editor(toolkit::Platform& platform) : app(platform) {
     f.add_shortcut(ctrl_shift('Z'), f.RedoButton);
     f.add_shortcut(ctrl('Y'), f.RedoButton);
     f.add_shortcut({toolkit::keys::f(5)}, f.TryButton);
+    f.add_shortcut(ctrl('P'), f.PrintButton);
     // Closing the window over unsaved edits asks whether to save them first.
     f.on_close_query = [this] { return may_leave(*this); };
     refresh();

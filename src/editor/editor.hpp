@@ -20,6 +20,7 @@ namespace editor {
 
 class TEditForm;
 struct LinkOffer;
+struct Worksheet;
 
 class Editor {
 public:
@@ -54,6 +55,8 @@ public:
     // setting), and who shows the link made.
     std::string link_address;
     std::function<void(const LinkOffer&)> on_link;
+    // 「いんさつ」: who prints the worksheet made (worksheet.hpp).
+    std::function<void(const Worksheet&)> on_print;
 
     void open(const std::string& native_path); // raises toolkit::Error
     // Saves the set under that name; attachments go with it into a new folder (see saving.cpp).

@@ -11,6 +11,7 @@
 #include "editor/editor.hpp"
 #include "editor/link.hpp"
 #include "editor/link_dialog.hpp"
+#include "editor/worksheet_printer.hpp"
 #include "toolkit/qt/platform.hpp"
 
 namespace {
@@ -44,6 +45,9 @@ int main(int argc, char** argv) {
     QWidget* window = platform.window_of(*editor.form);
     editor.on_link = [window](const editor::LinkOffer& offer) {
         editor::show_link_dialog(window, offer);
+    };
+    editor.on_print = [window](const editor::Worksheet& sheet) {
+        editor::print_worksheet(window, sheet);
     };
     if (argc > 1) editor.app.dispatch([&] { editor.open(argv[1]); });
     if (editor.app.terminated()) return 0;

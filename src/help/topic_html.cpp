@@ -3,33 +3,11 @@
 #include <cstdio>
 
 #include "help/topic_layout.hpp"
+#include "text/html.hpp"
 
 namespace help {
 
 namespace {
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 std::string number(double value) {
     char buffer[32];
@@ -65,8 +43,8 @@ public:
 
     void paragraph(const Paragraph& p) {
         if (!p.damage.empty()) {
-            m_out +=
-                "<p class=\"damage\" title=\"" + escaped(p.damage) + "\">" + damage_note + "</p>";
+            m_out += "<p class=\"damage\" title=\"" + text::html_escaped(p.damage) + "\">" +
+                     damage_note + "</p>";
             return;
         }
         m_out += "<p style=\"" + paragraph_style(p) + "\">";
@@ -111,7 +89,7 @@ private:
         std::string inner;
         switch (run.kind) {
         case Run::Kind::Text:
-            inner = escaped(run.text);
+            inner = text::html_escaped(run.text);
             break;
         case Run::Kind::Tab:
             inner = "\t";
@@ -130,7 +108,7 @@ private:
         }
         case Run::Kind::Button:
             m_out += "<button class=\"macro\" data-jump=\"" + std::to_string(run.jump) + "\">" +
-                     escaped(run.text) + "</button> ";
+                     text::html_escaped(run.text) + "</button> ";
             return;
         }
         const std::string style = font_style(run);

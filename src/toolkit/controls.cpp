@@ -165,25 +165,32 @@ Panel::Panel(Form& form, Control* parent, const Layout& layout)
 PictureBox::PictureBox(Form& form, Control* parent, const Layout& layout)
     : Control(form, parent, Kind::PictureBox, layout) {}
 
-void PictureBox::load_from_file(const std::string& native_path) {
+PictureFile read_picture_file(const std::string& native_path) {
     const std::string extension = extension_of(native_path);
     const auto format = format_for(extension);
     if (!format) throw unknown_picture_extension(files::display_path(extension));
     files::InputFile file(found_path(native_path));
     require_regular(file, native_path);
-    const std::string bytes = read_all(file, native_path);
+    return {*format, read_all(file, native_path)};
+}
+
+media::Picture decode_picture_file(const PictureFile& file, int width, int height, bool fonts) {
+    try {
+        return media::decode_picture(file.format, file.bytes, width, height,
+                                     fonts ? media::MetafileText::Draw : media::MetafileText::Skip);
+    } catch (const media::DecodeError& error) {
+        throw Error(text::from_utf8(error.what()));
+    }
+}
+
+void PictureBox::load_from_file(const std::string& native_path) {
+    const PictureFile file = read_picture_file(native_path);
     // Only the bytes tell whether the file still holds the shown picture: a file replaced under
     // the same name can keep its size and time (copied with them, or within one clock tick).
-    const Source source{bytes.size(), std::hash<std::string_view>{}(bytes), *format};
+    const Source source{file.bytes.size(), std::hash<std::string_view>{}(file.bytes), file.format};
     if (m_picture == nullptr || source != m_source) {
-        try {
-            m_picture = std::make_shared<const media::Picture>(
-                media::decode_picture(*format, bytes, bounds().width, bounds().height,
-                                      app().platform().has_fonts() ? media::MetafileText::Draw
-                                                                   : media::MetafileText::Skip));
-        } catch (const media::DecodeError& error) {
-            throw Error(text::from_utf8(error.what()));
-        }
+        m_picture = std::make_shared<const media::Picture>(decode_picture_file(
+            file, bounds().width, bounds().height, app().platform().has_fonts()));
         m_source = source;
     }
     changed(Property::Picture);

@@ -116,6 +116,18 @@ private:
 };
 
 // Shows a picture at its own size from the top-left corner, cut off at its edges.
+// A picture file as a picture box reads it: the decoder chosen by the name's extension
+// (without regard to case), the file found as a Windows-made name finds it, its bytes whole.
+// Raises the toolkit's messages.
+struct PictureFile {
+    media::PictureFormat format{};
+    std::string bytes;
+};
+PictureFile read_picture_file(const std::string& native_path);
+// Decodes it, keeping the region of at most width x height pixels from the top-left corner;
+// metafile text is drawn only where the platform has fonts. Raises Error.
+media::Picture decode_picture_file(const PictureFile& file, int width, int height, bool fonts);
+
 class PictureBox final : public Control {
 public:
     PictureBox(Form& form, Control* parent, const Layout& layout);
