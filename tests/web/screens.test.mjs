@@ -8,14 +8,17 @@
 import assert from 'node:assert/strict';
 import {it} from 'node:test';
 
+import * as fitting from '../../src/toolkit/web/page/fit.js';
+
 import {click, eachBrowser, loadByDialog, open, screenshot, sel, sleep} from './helpers.mjs';
 
 // name, width, height; share: the main window's least share of the screen in one direction;
-// button: the least height of its buttons; text: the least size of the question text.
+// button: the least height at which its buttons take a tap; text: the least size of the question
+// text.
 const screens = [
     {name: 'chromebook', width: 1366, height: 768, share: 0.75, button: 36, text: 16},
     {name: 'ipad', width: 1024, height: 768, share: 0.75, button: 36, text: 16},
-    {name: 'ipad-portrait', width: 768, height: 1024, share: 0.75, button: 30, text: 16},
+    {name: 'ipad-portrait', width: 768, height: 1024, share: 0.75, button: 36, text: 16},
     {name: 'phone-landscape', width: 844, height: 390, share: 0.75, button: 19, text: 12},
     {name: 'phone', width: 390, height: 844, turn: true},
     {name: 'small', width: 390, height: 390, button: 15, text: 9},
@@ -27,8 +30,18 @@ const measure = (page) => page.evaluate(() => {
     const d = document.getElementById('desktop'),
           s = d.getBoundingClientRect().width / d.offsetWidth;
     const main = document.querySelector('[data-form="Form1"]').getBoundingClientRect();
-    const buttons = [...document.querySelectorAll('[data-form="Form1"] button.control')].map(
-        (b) => b.getBoundingClientRect().height);
+    // A button's height as a finger finds it: the run of points down its middle that a tap on
+    // reaches it, its drawing and the reach around it.
+    const hitHeight = (b) => {
+        const r = b.getBoundingClientRect(), x = r.left + r.width / 2;
+        const takes = (y) => b.contains(document.elementFromPoint(x, y));
+        let top = r.top + r.height / 2, bottom = top;
+        while (takes(top - 1)) top -= 1;
+        while (takes(bottom + 1)) bottom += 1;
+        return bottom - top + 1;
+    };
+    const buttons =
+        [...document.querySelectorAll('[data-form="Form1"] button.control')].map(hitHeight);
     const question = document.querySelector('[data-form="Form1"] [data-name="Memo1"]');
     const turn = document.getElementById('turn');
     return {
@@ -38,6 +51,12 @@ const measure = (page) => page.evaluate(() => {
         button: Math.min(...buttons),
         text: parseFloat(getComputedStyle(question).fontSize) * s,
         turn: !!turn && getComputedStyle(turn).display !== 'none',
+        // the page's own bar: the lines each of its shown buttons takes
+        bar: [...document.querySelectorAll('#bar .chooser:not([hidden])')].map((e) => {
+            const r = document.createRange();
+            r.selectNodeContents(e.firstChild);
+            return r.getClientRects().length;
+        }),
     };
 });
 
@@ -71,6 +90,25 @@ const unreachable = (page) => page.evaluate(() => {
     return out;
 });
 
+// The reach of a small button's hit area (in desktop pixels), from its drawing and the controls
+// above and below it: it makes the button a finger high where there is room, and never takes
+// more than half the gap to a neighbour.
+it('reaches from a small button as far as its neighbours leave', () => {
+    const button = {l: 100, t: 100, w: 80, h: 25};
+    const cases = [
+        // others, parent's height, scale, reach
+        [[], 500, 2, {up: 0, down: 0}],     // a finger high already
+        [[], 500, 1, {up: 5.5, down: 5.5}], // 36 - 25 shared above and below
+        [[], 120, 1, {up: 5.5, down: 0}],   // the parent ends at its bottom
+        [[{l: 90, t: 60, w: 50, h: 36}], 500, 1, {up: 2, down: 5.5}],    // 4 px above
+        [[{l: 300, t: 60, w: 50, h: 36}], 500, 1, {up: 5.5, down: 5.5}], // beside, not above
+        [[{l: 150, t: 127, w: 50, h: 20}], 500, 1, {up: 5.5, down: 1}],  // 2 px below
+        [[{l: 120, t: 110, w: 10, h: 10}], 500, 1, {up: 0, down: 0}],    // drawn over it
+    ];
+    for (const [others, room, s, want] of cases)
+        assert.deepEqual(fitting.reach(button, others, room, s), want, JSON.stringify(others));
+});
+
 eachBrowser('screens', (b, session) => {
     for (const screen of screens) {
         it(`fits a ${screen.name} (${screen.width}×${screen.height})`, async () => {
@@ -92,6 +130,7 @@ eachBrowser('screens', (b, session) => {
             if (screen.share) assert.ok(share >= screen.share, `main window's share ${share}`);
             assert.ok(m.button >= screen.button, `buttons ${m.button} px high`);
             assert.ok(m.text >= screen.text, `question text ${m.text} px`);
+            assert.ok(m.bar.every((lines) => lines === 1), `the bar's buttons take ${m.bar} lines`);
             assert.ok(
                 m.main[0] >= 0 && m.main[1] >= 0 && m.main[2] <= m.screen[0] &&
                     m.main[3] <= m.screen[1],
@@ -161,17 +200,29 @@ eachBrowser('screens', (b, session) => {
         await page.close();
     });
 
-    it('takes a press a little beyond a tick box and a close box', async () => {
-        const page = await open(session, {width: 1024, height: 768});
-        const near = async (selector) => page.$eval(selector, (e) => {
-            const r = e.getBoundingClientRect();
-            const hit = document.elementFromPoint(r.left + r.width / 2, r.top - 3);
-            return e.contains(hit) || hit === e;
-        });
-        assert.ok(await near(sel('Form1', 'CheckBox1')), 'tick box');
-        assert.ok(await near('[data-form="Form1"] .title button'), 'close box');
-        await page.close();
-    });
+    it('takes a press a little beyond a tick box, a close box and a button the scale leaves small',
+       async () => {
+           const page = await open(session, {width: 768, height: 1024, hasTouch: true});
+           const near = async (selector) => page.$eval(selector, (e) => {
+               const r = e.getBoundingClientRect();
+               const hit = document.elementFromPoint(r.left + r.width / 2, r.top - 2);
+               return e.contains(hit) || hit === e;
+           });
+           assert.ok(await near(sel('Form1', 'CheckBox1')), 'tick box');
+           assert.ok(await near('[data-form="Form1"] .title button'), 'close box');
+           assert.ok(await near(sel('Form1', 'Button5')), 'つぎをやる');
+           // A tap there presses it: the set moves on to its second question.
+           await loadByDialog(page, 'ichinen.txt');
+           const at = await page.$eval(sel('Form1', 'Button5'), (e) => {
+               const r = e.getBoundingClientRect();
+               return [r.left + r.width / 2, r.top - 2];
+           });
+           await page.touchscreen.tap(...at);
+           await page.waitForFunction(
+               (s) => document.querySelector(s).value.trim() === '2', {timeout: 5000},
+               sel('Form1', 'Edit3'));
+           await page.close();
+       });
 
     it('shows the choice made in a radio group, and lets Ctrl+A and ⌘A select all in the seconds box',
        async () => {

@@ -14,6 +14,25 @@ export function scale(main, screen) {
     return clamp(Math.min(screen.w / right, screen.h / bottom), 0.05, largest);
 }
 
+// How far a button's hit area reaches above and below its drawing, in desktop pixels, so that
+// a finger finds it at least `least` CSS pixels high at scale `s`. It reaches no further than
+// half the gap to a control above or below it (so that a tap on that control's drawing, or
+// nearer to it, stays that control's) nor out of its parent (`room`, the parent's height).
+export function reach(box, others, room, s, least = 36) {
+    const want = Math.max(0, (least / s - box.h) / 2);
+    let up = Math.min(want, box.t), down = Math.min(want, room - box.t - box.h);
+    for (const o of others) {
+        if (o.l >= box.l + box.w || o.l + o.w <= box.l) continue;
+        if (o.t + o.h <= box.t)
+            up = Math.min(up, (box.t - o.t - o.h) / 2);
+        else if (o.t >= box.t + box.h)
+            down = Math.min(down, (o.t - box.t - box.h) / 2);
+        else
+            return {up: 0, down: 0}; // drawn over another control: its drawing is all it takes
+    }
+    return {up: Math.max(0, up), down: Math.max(0, down)};
+}
+
 // Where a window that wants to lie at `box` is shown on a screen of `view` desktop pixels:
 // where it wants when that lies on the screen, else moved onto it the least it must. A window
 // larger than the screen keeps its title bar and its close box (the top right) on it; one of

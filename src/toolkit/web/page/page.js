@@ -40,6 +40,27 @@ export function fit() {
         else
             placed.delete(win);
     }
+    reachButtons(d);
+}
+
+// A button that the scale leaves lower than a finger takes taps a little above and below its
+// drawing (fit.js reach; the reach is drawn by page.css as nothing).
+const designedBox = (e) => ({
+    l: parseFloat(e.style.left),
+    t: parseFloat(e.style.top),
+    w: parseFloat(e.style.width),
+    h: parseFloat(e.style.height),
+});
+function reachButtons(root) {
+    const s = scale();
+    for (const b of root.querySelectorAll('button.control.button')) {
+        const others = [...b.parentElement.children]
+                           .filter((e) => e !== b && e.classList.contains('control'))
+                           .map(designedBox);
+        const r = fitting.reach(designedBox(b), others, b.parentElement.clientHeight, s);
+        b.style.setProperty('--reach-up', r.up + 'px');
+        b.style.setProperty('--reach-down', r.down + 'px');
+    }
 }
 
 // A window follows a finger or the mouse on its title bar, and stays on the screen.
@@ -91,6 +112,7 @@ export function createForm(id, name, caption, l, t, w, h, color, font) {
 export function showForm(id, visible) {
     const f = forms.get(id);
     f.win.classList.toggle('shown', visible);
+    if (visible) reachButtons(f.win);
     if (visible && forms.keys().next().value === id &&
         !performance.getEntriesByName('soranika-main-window').length)
         requestAnimationFrame(() => {
@@ -202,7 +224,14 @@ const named = (c, value) => {
 
 const kinds = {
     label: {...control, make: () => el('div', 'label')},
-    button: {...control, make: (c) => clicks(el('button'), c)},
+    button: {
+        ...control,
+        make(c) {
+            const b = clicks(el('button'), c);
+            c.captionEl = el('span', '', b); // clips a long caption; the button keeps its reach
+            return b;
+        },
+    },
     bitbutton: {
         ...control,
         make(c) {
