@@ -4,6 +4,7 @@
 // before unsaved edits are left; the keyboard shortcuts; a question tried beside the editor.
 // Screenshots go to build-web/screenshots.
 import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
 import {mkdtempSync, readdirSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {dirname, join} from 'node:path';
@@ -438,6 +439,73 @@ eachBrowser('editor', (b, session) => {
            await page.waitForFunction(() => !document.querySelector('[data-form="Form1"].shown'));
            assert.equal(await page.$eval('.window.active', (e) => e.dataset.form), 'EditForm');
            assert.equal(await page.$$eval('.ended', (e) => e.length), 0);
+           assert.deepEqual(page.errors, []);
+           await page.done();
+       });
+
+    it('prints the set as a worksheet and then its answers on A4, with its pictures, in the page\'s font',
+       async () => {
+           const page = await openEditor();
+           await openSet(page, 'ichinen.txt');
+           // The browser's print dialog stands aside: the sheet as it would print is kept.
+           await page.evaluate(() => {
+               soranika.editor.printer.print = (win) => {
+                   const d = win.document;
+                   window.printedSheet = {
+                       html: d.documentElement.outerHTML,
+                       text: d.body.innerText,
+                       pictures: [...d.images].map((i) => [i.src.slice(0, 22), i.naturalWidth]),
+                       font: d.fonts.check('12pt SoranikaPGothic', d.body.textContent),
+                   };
+               };
+           });
+           await click(page, 'EditForm', 'PrintButton');
+           await page.waitForFunction(() => window.printedSheet, {timeout: 20000});
+           const sheet = await page.evaluate(() => window.printedSheet);
+           assert.ok(sheet.font, 'the page\'s font is loaded for every character of the sheet');
+           assert.ok(sheet.pictures.length >= 3, `${sheet.pictures.length} pictures`);
+           for (const [src, width] of sheet.pictures) {
+               assert.equal(src, 'data:image/png;base64,');
+               assert.ok(width > 0);
+           }
+
+           // Every question of the demo set in order, then every answer in order.
+           const lines = linesOf(readFileSync(join(demo, 'ichinen.txt'))).map(sjis);
+           const questions = [], answers = [];
+           for (let i = 1; i + 7 < lines.length; i += 8) {
+               questions.push(lines[i]);
+               answers.push(lines[i + 1]);
+           }
+           const inOrder = (text, wanted, from = 0) => {
+               for (const w of wanted) {
+                   const at = text.indexOf(w, from);
+                   assert.ok(at >= 0, `${w} after ${from} in\n${text}`);
+                   from = at + w.length;
+               }
+               return from;
+           };
+           const flat = (t) => t.replace(/\s+/g, '');
+           const end = inOrder(flat(sheet.text), [flat(lines[0]), ...questions.map(flat)]);
+           inOrder(flat(sheet.text), answers.map(flat), end);
+
+           // As the browser prints it: A4 pages, the answers from a page of their own.
+           if (b.name === 'chromium') {
+               const print = await page.browserContext().newPage();
+               await print.setContent(sheet.html, {waitUntil: 'networkidle0'});
+               const pdf = join(page.downloads, 'sheet.pdf');
+               await print.pdf({path: pdf, preferCSSPageSize: true});
+               const info = execFileSync('pdfinfo', [pdf], {encoding: 'utf8'});
+               assert.match(info, /\(A4\)/);
+               const pages = Number(/Pages:\s+(\d+)/.exec(info)[1]);
+               assert.ok(pages >= 2, `${pages} pages`);
+               const first = execFileSync('pdftotext', ['-l', '1', pdf, '-'], {encoding: 'utf8'});
+               assert.ok(
+                   !flat(first).includes(flat(answers[0])), 'the worksheet gives nothing away');
+               inOrder(
+                   flat(execFileSync('pdftotext', [pdf, '-'], {encoding: 'utf8'})),
+                   [flat(lines[0]), ...questions.map(flat), ...answers.map(flat)]);
+               await print.close();
+           }
            assert.deepEqual(page.errors, []);
            await page.done();
        });

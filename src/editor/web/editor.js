@@ -4,6 +4,7 @@
 // and the browser's own question before the page is left over unsaved edits. The editor's
 // keyboard shortcuts are the program's own (page.js hands it the keys).
 import {boxOpen} from './box.js';
+import {paint} from './page.js';
 
 // Told of every set saved (the shell keeps the visitor's folder up to date with it).
 let savedHook = () => {};
@@ -53,6 +54,60 @@ export function saved(path) {
     setTimeout(() => URL.revokeObjectURL(url), 60000);
     say(name + ' を ほぞんしました。ダウンロードした ファイルを もとの フォルダに いれてね。');
     savedHook(path);
+}
+
+// 「いんさつ」: the worksheet the editor laid out (HTML for A4 paper, its pictures as pixels),
+// printed through the browser's own print from a frame of its own. Each picture is painted and
+// put in as a PNG address; the page's font slices are linked in and loaded for the sheet's text
+// before printing, so that it prints in the page's font. A test stands in for printer.print.
+export const printer = {
+    print: (win) => win.print()
+};
+const worksheetPictures = [];
+export function worksheetPicture(index, pixels, w, h) {
+    const canvas = document.createElement('canvas');
+    canvas.width = w;
+    canvas.height = h;
+    paint(canvas, pixels, w, h);
+    worksheetPictures[index] = canvas.toDataURL('image/png');
+}
+export function printWorksheet(html) {
+    const sheet = new DOMParser().parseFromString(html, 'text/html');
+    for (const img of sheet.querySelectorAll('img')) {
+        const at = /^picture:(\d+)$/.exec(img.getAttribute('src') || '');
+        if (at) img.src = worksheetPictures[Number(at[1])] || '';
+    }
+    worksheetPictures.length = 0;
+    const fonts = sheet.createElement('link');
+    fonts.rel = 'stylesheet';
+    fonts.href = new URL('fonts/fonts.css', document.baseURI).href;
+    sheet.head.prepend(fonts);
+
+    document.getElementById('worksheet')?.remove();
+    const frame = document.createElement('iframe');
+    frame.id = 'worksheet';
+    frame.title = sheet.title;
+    frame.setAttribute('aria-hidden', 'true');
+    frame.tabIndex = -1;
+    Object.assign(frame.style, {
+        position: 'fixed',
+        left: '-10000px',
+        top: '0',
+        width: '210mm',
+        height: '297mm',
+        border: '0',
+    });
+    frame.addEventListener('load', async () => {
+        const win = frame.contentWindow;
+        try {
+            await win.document.fonts.load('12pt SoranikaPGothic', win.document.body.textContent);
+            await win.document.fonts.ready;
+        } catch (e) { /* a font that will not load: the sheet prints in the fallback */
+        }
+        printer.print(win);
+    }, {once: true});
+    frame.srcdoc = '<!doctype html>' + sheet.documentElement.outerHTML;
+    document.body.appendChild(frame);
 }
 
 export function setUp() {
