@@ -1,8 +1,9 @@
 # Writes the service worker of the served page in DIR from TEMPLATE: the list of every file of
 # the page, and a version made from their contents, so that any change reaches installed copies.
-# Run by the browser build after the page is complete: cmake -DDIR=... -DTEMPLATE=... -P
+# Run by the browser build after the page is complete:
+#   cmake -DDIR=... -DTEMPLATE=... [-DLEAVE=<files the page does not use>] -P
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${DIR}" "${DIR}/*")
-list(REMOVE_ITEM files sw.js)
+list(REMOVE_ITEM files sw.js ${LEAVE})
 # A file kept compressed (NAME.gz) is kept only so; the plain one stays for browsers that
 # cannot unpack it.
 foreach(file IN LISTS files)

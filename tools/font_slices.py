@@ -12,7 +12,9 @@ original's), and the license text goes beside them.
 Usage: font_slices.py FONT LICENSE OUTDIR [TEXTFILE...]
   FONT      the whole TrueType font (IPA P Gothic)
   LICENSE   the license text to copy beside the slices
-  OUTDIR    gets gothic-NN.woff2, fonts.css, LICENSE.txt and README.txt (how to use the original)
+  OUTDIR    gets gothic-NN.woff2, fonts.css (the rule of the first slice, which the page's
+            head links), more.css (the rules of the others, which the page adds as it starts),
+            LICENSE.txt and README.txt (how to use the original)
   TEXTFILE  UTF-8 files whose characters go into the first slice
 Needs Debian's python3-fonttools and python3-brotli. Does not touch the original font.
 """
@@ -32,9 +34,10 @@ text is LICENSE.txt beside this file. It was made by tools/font_slices.py of Sor
 only cuts the font into pieces by character (glyph outlines, advances and hinting unchanged),
 renames it as the license requires and converts the pieces to WOFF2.
 
-To use the original font instead, put ipagp.ttf into this folder and replace its
-fonts.css with the one line
+To use the original font instead, put ipagp.ttf into this folder, replace its fonts.css
+with the one line
   @font-face { font-family: SoranikaPGothic; src: url(ipagp.ttf); font-display: block; }
+and empty more.css (and remove more.css.gz where it lies beside it).
 '''
 FIRST = [(0x20, 0x7E), (0x3000, 0x30FF), (0xFF01, 0xFF9F)]  # ASCII, kana, CJK and full-width signs
 COMMON_SLICE = 200  # characters a slice of common kanji
@@ -123,15 +126,20 @@ def main(argv):
     jobs = [(font_path, os.path.join(out_dir, f'gothic-{i:02d}.woff2'), s) for i, s in enumerate(slices)]
     with multiprocessing.Pool() as pool:
         sizes = pool.map(cut, jobs)
-    # Rules in reverse order: where ranges could meet, a browser tries the last rule first, and
-    # the first slice is the one every page has.
-    css = ['/* The page\'s Japanese font in slices (tools/font_slices.py); a derived font under '
-           'the IPA Font License, see LICENSE.txt. */']
-    for i in reversed(range(len(slices))):
-        css.append(f"@font-face {{ font-family: {CSS_FAMILY}; src: url(gothic-{i:02d}.woff2) "
-                   f"format('woff2'); font-display: block; unicode-range: {ranges(slices[i])}; }}")
-    with open(os.path.join(out_dir, 'fonts.css'), 'w', encoding='utf-8') as f:
-        f.write('\n'.join(css) + '\n')
+    # The first slice's rule is all the main window needs and comes with the page's head;
+    # the others' rules (most of the bytes: the kanji's ranges are scattered) come as the page
+    # starts. Within them, where ranges could meet, a browser tries the last rule first.
+    rule = ("@font-face {{ font-family: {}; src: url(gothic-{:02d}.woff2) format('woff2'); "
+            "font-display: block; unicode-range: {}; }}")
+    note = ('/* The page\'s Japanese font in slices (tools/font_slices.py); a derived font under '
+            'the IPA Font License, see LICENSE.txt. {} */')
+    first = [note.format('The first slice; more.css names the others.'),
+             rule.format(CSS_FAMILY, 0, ranges(slices[0]))]
+    more = [note.format('The slices after the first (fonts.css).')]
+    more += [rule.format(CSS_FAMILY, i, ranges(slices[i])) for i in reversed(range(1, len(slices)))]
+    for name, lines in (('fonts.css', first), ('more.css', more)):
+        with open(os.path.join(out_dir, name), 'w', encoding='utf-8') as f:
+            f.write('\n'.join(lines) + '\n')
     shutil.copyfile(license_path, os.path.join(out_dir, 'LICENSE.txt'))
     with open(os.path.join(out_dir, 'README.txt'), 'w', encoding='utf-8') as f:
         f.write(NOTE)

@@ -38,10 +38,13 @@ class FontSlices(unittest.TestCase):
         with open(license_file, 'w', encoding='utf-8') as f:
             f.write('the license\n')
         subprocess.run([sys.executable, TOOL, FONT, license_file, out, text], check=True)
-        with open(os.path.join(out, 'fonts.css'), encoding='utf-8') as f:
-            css = f.read()
-        cls.rules = {int(n): parse_range(r) for n, r in
-                     re.findall(r"gothic-(\d+)\.woff2\).*?unicode-range: ([^;]*);", css)}
+        # fonts.css comes with the page's head, more.css as the page starts.
+        cls.files = {}
+        for name in ('fonts.css', 'more.css'):
+            with open(os.path.join(out, name), encoding='utf-8') as f:
+                cls.files[name] = {int(n): parse_range(r) for n, r in re.findall(
+                    r"gothic-(\d+)\.woff2\).*?unicode-range: ([^;]*);", f.read())}
+        cls.rules = cls.files['fonts.css'] | cls.files['more.css']
         cls.original = TTFont(FONT)
 
     @classmethod
@@ -58,6 +61,10 @@ class FontSlices(unittest.TestCase):
                 self.assertNotIn(c, seen, f'U+{c:X} in slices {seen.get(c)} and {n}')
                 seen[c] = n
         self.assertEqual(set(seen), set(self.original.getBestCmap()))
+
+    def test_head_names_only_the_first_slice(self):
+        self.assertEqual(list(self.files['fonts.css']), [0])
+        self.assertEqual(sorted(self.files['more.css']), list(range(1, len(self.rules))))
 
     def test_first_slice_holds_the_text(self):
         self.assertLessEqual({ord(c) for c in FIRST_TEXT}, self.rules[0])

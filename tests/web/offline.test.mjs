@@ -27,6 +27,20 @@ async function served(context, port = 0) {
     return {server, page};
 }
 
+// Characters of the first slice, of a slice of common kanji and of a rare one: each must come
+// from a face of the page's font that loads (its slice reached at its address), not from the
+// browser's own font.
+const slicedText = ['あ', '鳩', '鬱'];
+function facesLoaded(page) {
+    return page.evaluate(
+        (chars) => Promise.all(chars.map(
+            (c) => document.fonts.load('16px SoranikaPGothic', c)
+                       .then(
+                           (faces) => faces.filter((f) => f.status === 'loaded').length,
+                           (e) => `${c}: ${e}`))),
+        slicedText);
+}
+
 function stop(server) {
     server.closeAllConnections();
     return new Promise((resolve) => server.close(resolve));
@@ -55,9 +69,11 @@ for (const b of browsers) {
                 () => navigator.serviceWorker.controller !== null, {timeout: 30000});
             const cached = await page.evaluate(
                 async () => (await (await caches.open((await caches.keys())[0])).keys()).length);
+            assert.deepEqual(await facesLoaded(page), [1, 1, 1]);
             await stop(server);
             await page.reload();
             await page.waitForSelector(mainWindow, {timeout: 30000});
+            assert.deepEqual(await facesLoaded(page), [1, 1, 1]);
             assert.equal(await textOf(page, 'Form1', 'Edit1'), 'ここに　もんだいめいが　でます。');
             assert.equal((await pixel(page, 'Form1', 'Image1', 40, 40))[3], 255);
             await loadByDialog(page, 'ichinen.txt');
@@ -115,11 +131,8 @@ for (const b of browsers) {
             page.on('pageerror', (e) => errors.push(e.message));
             await page.goto('file://' + join(usbDir, 'index.html'));
             await page.waitForSelector(mainWindow, {timeout: 30000});
-            // The page's own font comes from beside it.
-            assert.equal(
-                await page.evaluate(
-                    async () => (await document.fonts.load('16px SoranikaPGothic', 'あ')).length),
-                1);
+            // The page's own font comes from beside it, every slice.
+            assert.deepEqual(await facesLoaded(page), [1, 1, 1]);
             await loadByDialog(page, 'ichinen.txt');
             await click(page, 'Form1', 'Button1');
             await click(page, 'Form4', 'Button1');

@@ -30,6 +30,33 @@ function afterFirstPaint() {
         });
 }
 
+// The rules of the font's slices after the first (fonts/more.css; the head has the first one,
+// all the main window needs). Served, they come compressed and are added as a style sheet
+// before the program starts, so that every slice is named by the time text appears; from a
+// plain folder they are linked. Without them text past the first slice shows in the
+// browser's own font, which is no reason to stop.
+function moreFonts() {
+    if (!served) {
+        const link = document.createElement('link');
+        link.rel = 'stylesheet';
+        link.href = 'fonts/more.css';
+        document.head.appendChild(link);
+        return Promise.resolve();
+    }
+    return unpack.fetchPacked('fonts/more.css', 'text/css')
+        .then((r) => {
+            if (!r.ok) throw new Error(`${r.url}: ${r.status}`);
+            return r.text();
+        })
+        .then((css) => {
+            // Its addresses are the slices' names beside it; the page lies one folder up.
+            const style = document.createElement('style');
+            style.textContent = css.replaceAll('url(', 'url(fonts/');
+            document.head.appendChild(style);
+        })
+        .catch((e) => console.warn('the font past its first slice did not load: ' + e));
+}
+
 function start() {
     expose();
     // A file copied in from this device, a set the editor saved: the kept folder follows.
@@ -54,13 +81,15 @@ function start() {
         Promise
             .all([
                 unpack.loadProgram(m),
-                unpack.fetchPacked('soranika.js', 'text/javascript').then((r) => r.text())
+                unpack.fetchPacked('soranika.js', 'text/javascript').then((r) => r.text()),
+                moreFonts(),
             ])
             .then(([, text]) => {
                 script.textContent = text;
                 document.body.appendChild(script);
             }, (e) => console.error('the program did not load: ' + e));
     } else {
+        moreFonts();
         script.src = 'soranika.js';
         document.body.appendChild(script);
     }
