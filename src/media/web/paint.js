@@ -66,7 +66,16 @@ const hatches = [
     [0x10, 0x10, 0x10, 0xff, 0x10, 0x10, 0x10, 0x10],
     [0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81],
 ];
+const hatchCache = new Map(); // "which color" -> pattern, for the brushes of the pictures drawn
 function hatch(ctx, which, color) {
+    const key = `${which} ${color}`;
+    if (!hatchCache.has(key)) {
+        if (hatchCache.size > 64) hatchCache.clear();
+        hatchCache.set(key, hatchPattern(ctx, which, color));
+    }
+    return hatchCache.get(key);
+}
+function hatchPattern(ctx, which, color) {
     const c = canvas(8, 8);
     const g = c.getContext('2d');
     g.fillStyle = color;
@@ -104,15 +113,54 @@ function pathBox(s, at, count, grow) {
     return box(s, x0 - grow, y0 - grow, x1 + grow, y1 + grow);
 }
 
+// Boxes [x, y, w, h] met and joined; null is no pixel.
+function meet(a, b) {
+    if (!a || !b) return null;
+    const x = Math.max(a[0], b[0]), y = Math.max(a[1], b[1]);
+    const w = Math.min(a[0] + a[2], b[0] + b[2]) - x, h = Math.min(a[1] + a[3], b[1] + b[3]) - y;
+    return w > 0 && h > 0 ? [x, y, w, h] : null;
+}
+function join(a, b) {
+    if (!a || !b) return a || b;
+    const x = Math.min(a[0], b[0]), y = Math.min(a[1], b[1]);
+    return [x, y, Math.max(a[0] + a[2], b[0] + b[2]) - x, Math.max(a[1] + a[3], b[1] + b[3]) - y];
+}
+
+// Where the clip's mask can be opaque, from its steps and the boxes of their paths: no pixel
+// outside shows anything drawn under it.
+function maskBounds(s) {
+    let bounds = [0, 0, s.w, s.h];
+    for (const [op, , , pathArea] of s.steps) {
+        if (op === 4)
+            bounds = pathArea;
+        else if (op === 0)
+            bounds = meet(bounds, pathArea);
+        else if (op !== 3)
+            bounds = join(bounds, pathArea);
+    }
+    return bounds;
+}
+
+// The part of a drawing's area that its clip's mask can show; null when none.
+const underMask = (s, area) => meet(area, s.mask.bounds);
+
 // Where a drawing goes: the picture itself under the plain clip, or a scratch canvas when a
 // mask cuts it. With a mask only the part that the drawing may cover (area, default the
-// whole surface) is cleared, cut and laid on, so that small shapes cost little.
+// whole surface) is drawn, cut and laid on, so that small shapes cost little: the scratch
+// canvas is as large as the area, as laying a canvas on another copies all of it. Its origin
+// is the area's corner; the picture's coordinates stay the drawing's own.
 function begin(s, area) {
     if (s.mask) {
         s.area = area || [0, 0, s.w, s.h];
-        s.scratchCtx.setTransform(1, 0, 0, 1, 0, 0);
-        s.scratchCtx.globalCompositeOperation = 'source-over';
-        s.scratchCtx.clearRect(...s.area);
+        const [x, y, w, h] = s.area;
+        if (!s.scratch) {
+            s.scratch = canvas(w, h);
+            s.scratchCtx = s.scratch.getContext('2d', cpu);
+        } else {
+            s.scratch.width = w; // clears it and its state
+            s.scratch.height = h;
+        }
+        s.scratchCtx.setTransform(1, 0, 0, 1, -x, -y);
         s.scratchCtx.save();
         return s.scratchCtx;
     }
@@ -125,35 +173,43 @@ function end(s, blend) {
         s.ctx.restore();
         return;
     }
-    const [x, y, w, h] = s.area;
+    const [x, y, w, h] = s.area, m = s.mask;
     s.scratchCtx.restore();
+    if (!meet(s.area, m.bounds)) return; // none of it shows
     s.scratchCtx.setTransform(1, 0, 0, 1, 0, 0);
     s.scratchCtx.globalCompositeOperation = 'destination-in';
-    s.scratchCtx.drawImage(s.mask, x, y, w, h, x, y, w, h);
+    s.scratchCtx.drawImage(m, x - m.bounds[0], y - m.bounds[1], w, h, 0, 0, w, h);
     s.ctx.save();
     s.ctx.globalCompositeOperation = blend || 'source-over';
-    s.ctx.drawImage(s.scratch, x, y, w, h, x, y, w, h);
+    s.ctx.drawImage(s.scratch, 0, 0, w, h, x, y, w, h);
     s.ctx.restore();
 }
 
-// The clip as a mask: opaque where drawing shows.
+// The clip as a mask: opaque where drawing shows. The mask's canvas covers only where it can
+// be opaque (its bounds), its origin at their corner.
 function mask(s) {
-    const m = canvas(s.w, s.h);
+    const bounds = maskBounds(s);
+    const [x, y, w, h] = bounds || [0, 0, 1, 1];
+    const m = canvas(w, h);
     const g = m.getContext('2d', cpu);
+    g.translate(-x, -y);
     g.fillStyle = '#000';
-    if (!s.steps.length || s.steps[0][0] !== 4) g.fillRect(0, 0, s.w, s.h);
+    if (!s.steps.length || s.steps[0][0] !== 4) g.fillRect(x, y, w, h);
     const modes = ['destination-in', 'source-over', 'xor', 'destination-out'];
     for (const step of s.steps) {
         const op = step[0];
-        if (op === 4) g.clearRect(0, 0, s.w, s.h);
+        if (op === 4) g.clearRect(x, y, w, h);
         g.globalCompositeOperation = op === 4 ? 'source-over' : modes[op];
         g.fill(step[1], step[2]);
     }
+    m.bounds = bounds;
     s.mask = m;
-    if (!s.scratch) {
-        s.scratch = canvas(s.w, s.h);
-        s.scratchCtx = s.scratch.getContext('2d', cpu);
-    }
+}
+
+// A drawing's own placement (setTransform) on where begin() draws it.
+function place(s, ctx, m11, m12, m21, m22, dx, dy) {
+    const [x, y] = s.mask ? s.area : [0, 0];
+    ctx.setTransform(m11, m12, m21, m22, dx - x, dy - y);
 }
 
 // Makes the mask of a changed clip before drawing under it, for the saved copy too.
@@ -195,7 +251,7 @@ export const paint = {
     fill(id, at, count, winding, kind, r, g, b, a, which, image, iw, ih) {
         const s = surfaces.get(id);
         settle(s);
-        const area = s.mask && pathBox(s, at, count, 1);
+        const area = s.mask && underMask(s, pathBox(s, at, count, 1));
         if (s.mask && !area) return;
         const ctx = begin(s, area);
         if (kind === 1)
@@ -213,7 +269,7 @@ export const paint = {
         settle(s);
         const w = width > 0 ? width : 1;
         // Mitred corners reach out at most ten half widths.
-        const area = s.mask && pathBox(s, at, count, 5 * w + 2);
+        const area = s.mask && underMask(s, pathBox(s, at, count, 5 * w + 2));
         if (s.mask && !area) return;
         const ctx = begin(s, area);
         ctx.strokeStyle = rgba(r, g, b, a);
@@ -230,7 +286,7 @@ export const paint = {
         const s = surfaces.get(id);
         const p = path(at, count);
         if (op === 4) s.steps = [];
-        s.steps.push([op, p, rule(winding)]);
+        s.steps.push([op, p, rule(winding), pathBox(s, at, count, 1)]);
         s.mask = null;
         s.saved = null;
         if (s.steps.every((step, i) => step[0] === 0 || (step[0] === 4 && i === 0))) {
@@ -275,13 +331,14 @@ export const paint = {
         if (s.mask) {
             const xs = [0, sw].flatMap((x) => [0, sh].map((y) => m11 * x + m21 * y + dx));
             const ys = [0, sw].flatMap((x) => [0, sh].map((y) => m12 * x + m22 * y + dy));
-            area =
+            area = underMask(
+                s,
                 box(s, Math.min(...xs) - 1, Math.min(...ys) - 1, Math.max(...xs) + 1,
-                    Math.max(...ys) + 1);
+                    Math.max(...ys) + 1));
             if (!area) return;
         }
         const ctx = begin(s, area);
-        ctx.setTransform(m11, m12, m21, m22, dx, dy);
+        place(s, ctx, m11, m12, m21, m22, dx, dy);
         ctx.imageSmoothingEnabled = !!smooth;
         if (!s.mask) ctx.globalCompositeOperation = blends[blend];
         ctx.drawImage(source, sx, sy, sw, sh, 0, 0, sw, sh);
@@ -315,12 +372,15 @@ export const paint = {
                 [[x - h, y - h], [x + w + h, y - h], [x - h, y + 2 * h], [x + w + h, y + 2 * h]];
             const xs = corners.map(([u, v]) => m11 * u + m21 * v + dx);
             const ys = corners.map(([u, v]) => m12 * u + m22 * v + dy);
-            area = box(s, Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)) ||
+            area =
+                underMask(
+                    s,
+                    box(s, Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys))) ||
                 [0, 0, 1, 1];
         }
         const ctx = begin(s, area);
         if (clipCount) ctx.clip(path(clipAt, clipCount));
-        ctx.setTransform(m11, m12, m21, m22, dx, dy);
+        place(s, ctx, m11, m12, m21, m22, dx, dy);
         if (bg) {
             ctx.fillStyle = bgColor;
             ctx.fillRect(x, y, w, h);
