@@ -7,7 +7,9 @@
 // profile, the CPU slowed four times and the network to 1.6 Mbps down with 150 ms latency, from
 // a server that compresses nothing: when the main window is readable in its own font, what
 // crossed the network by then (and for a class of thirty), and the desktop program's first
-// paint measured in the same run (scripts/bench-startup, when the desktop build is there).
+// paint and its drawing of the same metafile measured in the same run (scripts/bench-startup and
+// bench_wmf, when the desktop build is there, or BUILD names it). Last, each goal of the first
+// visit, the offline copy and the metafile player against its figure.
 // Usage: node bench/web/page.mjs [runs] [first-visit runs]   (after scripts/web --build)
 import {execFileSync} from 'node:child_process';
 import {existsSync, readdirSync, readFileSync, statSync} from 'node:fs';
@@ -135,6 +137,15 @@ if (existsSync(join(desktopBuild, 'bench', 'startup', 'startup_soranika'))) {
         join(pageDir, '..', '..', 'scripts', 'bench-startup'), [String(runs)], {encoding: 'utf8'});
     desktop = Number(out.match(/ソラニカ ([\d.]+) ms/)[1]);
 }
+// The desktop's CPU time for the same metafile (bench_wmf), measured now beside the page's.
+let desktopMetafile = null;
+const benchWmf = join(desktopBuild, 'bench', 'media', 'bench_wmf');
+if (existsSync(benchWmf)) {
+    const out = execFileSync(
+        benchWmf, ['--benchmark_filter=heaviest', '--benchmark_format=json'],
+        {encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore']});
+    desktopMetafile = JSON.parse(out).benchmarks[0].cpu_time;
+}
 console.log(`first paint of the main window: ${median(paints).toFixed(0)} ms (median of ${runs}: ${
     paints.map((x) => x.toFixed(0)).join(' ')})`);
 console.log(`load of ichinen.txt and its first question: ${
@@ -152,11 +163,43 @@ console.log(`first visit (CPU 4× slower, 1.6 Mbps, 150 ms, no compression), med
 console.log(
     `  before the main window: ${byShown.files.map((f) => `${f.name} ${kb(f.bytes)}`).join(', ')}`);
 console.log(`a class of thirty until every child has the main window readable: ${
-    (30 * byShown.bytesSettled / 1048576).toFixed(1)} MB`);
+    (30 * byShown.bytesSettled / 1e6).toFixed(1)} MB`);
 console.log(
     `test_libuemf_ref30.emf drawn in the page: ${median(metafiles).toFixed(0)} ms (median of ${
         runs}: ${metafiles.map((x) => x.toFixed(0)).join(' ')})`);
 console.log(`first paint from the offline copy, no server: ${
     median(cachedPaints).toFixed(0)} ms (median of ${runs}: ${
     cachedPaints.map((x) => x.toFixed(0)).join(' ')})`);
+if (desktopMetafile)
+    console.log(`the same drawn by the desktop program, same run: ${
+        desktopMetafile.toFixed(1)} ms CPU (bench_wmf)`);
+
+// The goals, each against its figure of this run (MB: a million bytes, as the goals count them).
+const MB = 1000 * 1000;
+const goals = [
+    [
+        'the main window readable with its fonts on the school network', byShown.settled / 1000, 6,
+        's'
+    ],
+    ['bytes over that network until then', byShown.bytesSettled / MB, 1.0, ' MB'],
+    [
+        'first paint unthrottled against the desktop program\'s',
+        desktop && median(paints) / desktop, 2, '×'
+    ],
+    [
+        'a class of thirty until every child has the main window', 30 * byShown.bytesSettled / MB,
+        30, ' MB'
+    ],
+    ['the whole offline copy as a plain server sends it', keptRaw / MB, 4, ' MB'],
+    [
+        'test_libuemf_ref30.emf in the page against the desktop\'s CPU time',
+        desktopMetafile && median(metafiles) / desktopMetafile, 3, '×'
+    ],
+];
+for (const [what, value, most, unit] of goals) {
+    const figure = value === null ?
+        'not measured (no desktop build)' :
+        `${value.toFixed(2)}${unit} (at most ${most}${unit}): ${value <= most ? 'met' : 'NOT met'}`;
+    console.log(`goal: ${what}: ${figure}`);
+}
 process.exit(0);
