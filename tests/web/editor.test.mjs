@@ -456,6 +456,8 @@ eachBrowser('editor', (b, session) => {
                        text: d.body.innerText,
                        pictures: [...d.images].map((i) => [i.src.slice(0, 22), i.naturalWidth]),
                        font: d.fonts.check('12pt SoranikaPGothic', d.body.textContent),
+                       // Every slice of the page's font is named in the sheet, as in the page.
+                       faces: [[...d.fonts].length, [...document.fonts].length],
                    };
                };
            });
@@ -463,6 +465,7 @@ eachBrowser('editor', (b, session) => {
            await page.waitForFunction(() => window.printedSheet, {timeout: 20000});
            const sheet = await page.evaluate(() => window.printedSheet);
            assert.ok(sheet.font, 'the page\'s font is loaded for every character of the sheet');
+           assert.equal(sheet.faces[0], sheet.faces[1], 'the font\'s slices named in the sheet');
            assert.ok(sheet.pictures.length >= 3, `${sheet.pictures.length} pictures`);
            for (const [src, width] of sheet.pictures) {
                assert.equal(src, 'data:image/png;base64,');

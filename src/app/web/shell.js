@@ -31,15 +31,17 @@ function afterFirstPaint() {
 }
 
 // The rules of the font's slices after the first (fonts/more.css; the head has the first one,
-// all the main window needs). Served, they come compressed and are added as a style sheet
-// before the program starts, so that every slice is named by the time text appears; from a
-// plain folder they are linked. Without them text past the first slice shows in the
-// browser's own font, which is no reason to stop.
+// all the main window needs), as the element #soranika-more-fonts. Served, they come compressed
+// and are added as a style sheet before the program starts, so that every slice is named by
+// the time text appears; from a plain folder they are linked. Without them text past the first
+// slice shows in the browser's own font, which is no reason to stop.
 function moreFonts() {
+    const fonts = new URL('fonts/', document.baseURI).href;
     if (!served) {
         const link = document.createElement('link');
+        link.id = 'soranika-more-fonts';
         link.rel = 'stylesheet';
-        link.href = 'fonts/more.css';
+        link.href = fonts + 'more.css';
         document.head.appendChild(link);
         return Promise.resolve();
     }
@@ -49,9 +51,11 @@ function moreFonts() {
             return r.text();
         })
         .then((css) => {
-            // Its addresses are the slices' names beside it; the page lies one folder up.
+            // Its addresses are the slices' names beside it, made whole here, so that the
+            // rules serve as they are wherever they are copied (the editor's printed sheet).
             const style = document.createElement('style');
-            style.textContent = css.replaceAll('url(', 'url(fonts/');
+            style.id = 'soranika-more-fonts';
+            style.textContent = css.replaceAll('url(', 'url(' + fonts);
             document.head.appendChild(style);
         })
         .catch((e) => console.warn('the font past its first slice did not load: ' + e));

@@ -82,6 +82,9 @@ export function printWorksheet(html) {
     fonts.rel = 'stylesheet';
     fonts.href = new URL('fonts/fonts.css', document.baseURI).href;
     sheet.head.prepend(fonts);
+    // The rules of the slices after the first, which the page added as it started.
+    const more = document.getElementById('soranika-more-fonts');
+    if (more) sheet.head.prepend(sheet.importNode(more, true));
 
     document.getElementById('worksheet')?.remove();
     const frame = document.createElement('iframe');
