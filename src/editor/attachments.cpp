@@ -1,11 +1,18 @@
 // Attachments: a chosen picture or text document is copied beside the set (or, while the set has
 // no file, into its holding folder) under a name that code page 932 can hold, and the field
-// gets its Windows-style relative name.
+// gets its Windows-style relative name. A picture the program cannot show (PNG, GIF, WebP,
+// HEIC) is converted into a new file there instead, and one larger than the viewers' box can
+// be made smaller to fit (pictures.hpp); the chosen file itself is never changed.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "editor/edit_form.hpp"
 #include "editor/editor.hpp"
+#include "editor/pictures.hpp"
+#include "files/paths.hpp"
+#include "questions/question_set.hpp"
 #include "text/utf8.hpp"
 #include "toolkit/error.hpp"
 
@@ -17,8 +24,9 @@ using text::sjis;
 namespace {
 
 constexpr std::string_view kAttachmentFilter =
-    "え と ぶんしょう|*.bmp;*.ico;*.wmf;*.emf;*.jpg;*.jpeg;*.doc;*.BMP;*.ICO;*.WMF;*.EMF;*.JPG;"
-    "*.JPEG;*.DOC|All files(*.*)|*.*";
+    "え と ぶんしょう|*.bmp;*.ico;*.wmf;*.emf;*.jpg;*.jpeg;*.png;*.gif;*.webp;*.heic;*.heif;*.doc;"
+    "*.BMP;*.ICO;*.WMF;*.EMF;*.JPG;*.JPEG;*.PNG;*.GIF;*.WEBP;*.HEIC;*.HEIF;*.DOC|"
+    "All files(*.*)|*.*";
 
 toolkit::Error error_of(const std::string& utf8) {
     return toolkit::Error(sjis(utf8));
@@ -37,6 +45,107 @@ std::string held_name(std::string_view utf8) {
     return out;
 }
 
+// stem + extension, or stem-2 + extension and so on: the first name in the folder that names
+// no other file (a file there for which `same` holds is reused).
+template <typename Same>
+std::string free_name(const std::string& folder, const std::string& stem,
+                      const std::string& extension, Same same) {
+    std::string name = stem + extension;
+    for (int n = 2; fs::exists(folder + name) && !same(folder + name); ++n)
+        name = stem + "-" + std::to_string(n) + extension;
+    return name;
+}
+
+std::string shown_name(const std::string& native_path) {
+    return fs::path(files::display_path(native_path)).filename().string();
+}
+
+// The first bytes of a file, at most `limit`, and whether there were more.
+std::string read_start(const std::string& path, std::size_t limit, bool& more) {
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes(limit + 1, '\0');
+    file.read(bytes.data(), std::streamsize(bytes.size()));
+    bytes.resize(std::size_t(file.gcount()));
+    more = bytes.size() > limit;
+    if (more) bytes.resize(limit);
+    return bytes;
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), std::streamsize(bytes.size()));
+    file.close();
+    if (!file) {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+        throw error_of("えの ファイル「" + shown_name(path) + "」を かけませんでした");
+    }
+}
+
+enum class Offer { Shrink, AsItIs, Cancel };
+
+Offer offer_to_shrink(Editor& e, const std::string& chosen, const pictures::Header& header) {
+    const int answer = e.app.ask(
+        "「" + shown_name(chosen) + "」は " + std::to_string(header.width) + " × " +
+            std::to_string(header.height) + " ピクセルで、えの わく（" +
+            std::to_string(pictures::kBoxWidth) + " × " + std::to_string(pictures::kBoxHeight) +
+            "）より おおきいので、ひだりうえしか みえません。わくに あわせて ちいさくした えを "
+            "つくりますか？（もとの ファイルは そのままです）",
+        {"ちいさくする", "このまま つかう", "やめる"});
+    return answer == 0 ? Offer::Shrink : answer == 1 ? Offer::AsItIs : Offer::Cancel;
+}
+
+// A picture the program cannot show, or one larger than the box that the teacher wants
+// smaller, becomes a new file in the folder: its name, or "" when the teacher cancelled.
+// Nothing when the chosen file is to be copied as it is.
+std::optional<std::string> converted_picture(Editor& e, const std::string& chosen,
+                                             const std::string& folder) {
+    bool more = false;
+    std::string bytes = read_start(chosen, pictures::kMaxFileBytes, more);
+    const pictures::Header header = pictures::sniff(bytes);
+    if (header.format == pictures::Format::Unknown) return std::nullopt;
+    const bool foreign = !pictures::shown_by_program(header.format);
+    const bool resizable = foreign || header.format == pictures::Format::Bmp ||
+                           header.format == pictures::Format::Jpeg;
+    if (!resizable) return std::nullopt;
+    if (more) {
+        if (!foreign) return std::nullopt; // the program reads it as it is; too large to change
+        throw error_of("「" + shown_name(chosen) + "」は ファイルが おおきすぎて よめません（" +
+                       std::to_string(pictures::kMaxFileBytes / 1048576) + " MB まで）");
+    }
+    if (header.width <= 0 || header.height <= 0 ||
+        std::int64_t(header.width) * header.height > pictures::kMaxPixels) {
+        if (!foreign) return std::nullopt; // the findings say what the program makes of it
+        throw error_of("「" + shown_name(chosen) + "」： " + pictures::too_large_message(header));
+    }
+    bool shrink = false;
+    if (header.width > pictures::kBoxWidth || header.height > pictures::kBoxHeight) {
+        const Offer offer = offer_to_shrink(e, chosen, header);
+        if (offer == Offer::Cancel) return std::string();
+        shrink = offer == Offer::Shrink;
+    }
+    if (!foreign && !shrink) return std::nullopt;
+    pictures::Converted converted;
+    try {
+        converted = pictures::convert(pictures::read_pixels(header, bytes), shrink);
+    } catch (const pictures::PictureError& error) {
+        throw error_of("「" + shown_name(chosen) + "」を えに できませんでした（" + error.what() +
+                       "）");
+    }
+    bytes.clear();
+    const std::string stem = held_name(fs::path(chosen).stem().string()) + (shrink ? "-small" : "");
+    const std::string name =
+        free_name(folder, stem, converted.extension, [&](const std::string& there) {
+            std::string old;
+            return check::read_bytes(there, old) && old == converted.bytes;
+        });
+    if (!fs::exists(folder + name)) write_file(folder + name, converted.bytes);
+    e.conversions.push_back("「" + shown_name(chosen) + "」（" +
+                            std::string(pictures::format_name(header.format)) + "）を " +
+                            (shrink ? "ちいさくして " : "") + "「" + name + "」に しました");
+    return name;
+}
+
 } // namespace
 
 bool same_bytes(const std::string& a, const std::string& b) {
@@ -52,12 +161,9 @@ std::string attachment_name(const std::string& folder, const std::string& chosen
         if (unheld.empty()) return chosen.substr(folder.size());
     }
     const fs::path source(chosen);
-    const std::string stem = held_name(source.stem().string());
-    const std::string extension = held_name(source.extension().string());
-    std::string name = stem + extension;
-    for (int n = 2; fs::exists(folder + name) && !same_bytes(folder + name, chosen); ++n)
-        name = stem + "-" + std::to_string(n) + extension;
-    return name;
+    return free_name(folder, held_name(source.stem().string()),
+                     held_name(source.extension().string()),
+                     [&](const std::string& there) { return same_bytes(there, chosen); });
 }
 
 void ChooseAttachmentClick(Editor& e, int field) {
@@ -66,9 +172,12 @@ void ChooseAttachmentClick(Editor& e, int field) {
     const std::string chosen = e.form->FileDialog.file_name;
     // A set without a file holds its attachments aside until its first save copies them.
     const std::string folder = e.path.empty() ? e.holding_folder() : e.folder();
-    const std::string name = attachment_name(folder, chosen);
+    std::optional<std::string> converted;
+    if (!questions::IsTextAttachment(chosen)) converted = converted_picture(e, chosen, folder);
+    if (converted && converted->empty()) return; // the teacher changed their mind
+    const std::string name = converted ? *converted : attachment_name(folder, chosen);
     const std::string target = folder + name;
-    if (target != chosen && !fs::exists(target)) {
+    if (!converted && target != chosen && !fs::exists(target)) {
         std::error_code error;
         fs::copy_file(chosen, target, error);
         if (error) throw error_of("ファイルを コピーできませんでした（" + error.message() + "）");

@@ -223,7 +223,8 @@ struct DocumentView {
                                           : -1);
         f.CorrectGroup.set_enabled(any);
     }
-    // The attachment last typed or chosen, or else the other one when that cannot be shown.
+    // The attachment last typed or chosen (or the other one while that field is empty); when
+    // it cannot be shown, why not, in the text box of the preview.
     static void show_preview(Editor& e) {
         TEditForm& f = *e.form;
         f.Preview.set_visible(false);
@@ -231,10 +232,9 @@ struct DocumentView {
         if (e.document.count() == 0 || e.folder().empty()) return;
         const auto& q = e.document.question(e.current);
         for (int field : {e.preview_field, e.preview_field == 7 ? 8 : 7})
-            if (show_attachment(e, q[field - 1].text)) return;
+            if (!q[field - 1].text.empty()) return show_attachment(e, q[field - 1].text);
     }
-    static bool show_attachment(Editor& e, const Sjis& name) {
-        if (name.empty()) return false;
+    static void show_attachment(Editor& e, const Sjis& name) {
         TEditForm& f = *e.form;
         const std::string file = files::join_field(e.folder(), name);
         try {
@@ -245,9 +245,11 @@ struct DocumentView {
                 f.Preview.load_from_file(file);
                 f.Preview.set_visible(true);
             }
-            return true;
-        } catch (const toolkit::Error&) {
-            return false; // the findings say what is wrong with it
+        } catch (const toolkit::Error& error) {
+            std::vector<Sjis> rows{sjis("「") + name + sjis("」は みせられません：")};
+            add_wrapped(rows, error.message());
+            f.PreviewText.set_items(std::move(rows));
+            f.PreviewText.set_visible(true);
         }
     }
     static void show_findings(Editor& e) {

@@ -22,6 +22,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 class EditingSession : public ProgramTest {
 protected:
@@ -319,7 +320,7 @@ TEST_F(EditingSession, ASetNamedFromItsOwnFolderFindsItsAttachments) {
     EXPECT_TRUE(ef().Preview.visible());
 }
 
-TEST_F(EditingSession, ThePreviewShowsTheAttachmentLastTypedOrChosenThatCanBeShown) {
+TEST_F(EditingSession, ThePreviewShowsTheAttachmentLastTypedOrChosenOrSaysWhyItCannot) {
     for (const char* name : {"hoshi.bmp", "doubutsu.doc"})
         fs::copy_file(fs::path(SORANIKA_SOURCE_DIR) / "demo" / name, sets_dir() / name);
     Question q;
@@ -336,10 +337,15 @@ TEST_F(EditingSession, ThePreviewShowsTheAttachmentLastTypedOrChosenThatCanBeSho
     driver.type(ef().QuestionFileEdit, "HOSHI.BMP");
     EXPECT_TRUE(ef().Preview.visible());
     EXPECT_FALSE(ef().PreviewText.visible());
-    // A picture that is not there: the other attachment is shown instead of nothing.
+    // A picture that is not there: the preview says so, instead of showing the other one.
     driver.type(ef().QuestionFileEdit, "NONE.BMP");
     EXPECT_FALSE(ef().Preview.visible());
-    EXPECT_TRUE(ef().PreviewText.visible());
+    ASSERT_TRUE(ef().PreviewText.visible());
+    EXPECT_THAT(rows(ef().PreviewText), Contains("「NONE.BMP」は みせられません："));
+    EXPECT_THAT(ef().PreviewText.items(), Not(Contains(S("いぬ ： わんわん"))));
+    // Emptied, the field leaves the preview to the other attachment.
+    driver.type(ef().QuestionFileEdit, "");
+    EXPECT_THAT(ef().PreviewText.items(), Contains(S("いぬ ： わんわん")));
 }
 
 // Characters that code page 932 lacks are found as they are typed and stay in the boxes; the

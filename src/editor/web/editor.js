@@ -113,6 +113,72 @@ export function printWorksheet(html) {
     document.body.appendChild(frame);
 }
 
+// Pictures for the editor (web/picture_codec.cpp): the browser decodes the formats the
+// program cannot show and writes JPEG. Each result waits here until the program takes it: the
+// pixels as 0xAARRGGBB words (bytes B, G, R, A), the JPEG's bytes, or the reason for a failure.
+let result = null;
+export function takeResult() {
+    const taken = result;
+    result = null;
+    return taken;
+}
+
+function canvasOf(width, height) {
+    const canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    return canvas;
+}
+
+// The picture's size, {width: 0, height: 0} when the browser cannot read it.
+export async function decodePicture(bytes, type) {
+    try {
+        const bitmap = await createImageBitmap(new Blob([bytes], {type}), {
+            premultiplyAlpha: 'none',
+            colorSpaceConversion: 'none',
+        });
+        const {width, height} = bitmap;
+        const context = canvasOf(width, height).getContext('2d', {willReadFrequently: true});
+        context.drawImage(bitmap, 0, 0);
+        bitmap.close();
+        const rgba = context.getImageData(0, 0, width, height).data;
+        const argb = new Uint8Array(rgba.length);
+        for (let i = 0; i < rgba.length; i += 4) {
+            argb[i] = rgba[i + 2];
+            argb[i + 1] = rgba[i + 1];
+            argb[i + 2] = rgba[i];
+            argb[i + 3] = rgba[i + 3];
+        }
+        result = argb;
+        return {width, height};
+    } catch (e) {
+        result = String(e && e.message ? e.message : e);
+        return {width: 0, height: 0};
+    }
+}
+
+// The JPEG's length in bytes (quality 90), or 0.
+export async function encodeJpeg(argb, width, height) {
+    try {
+        const canvas = canvasOf(width, height);
+        const image = new ImageData(width, height);
+        for (let i = 0; i < argb.length; i += 4) {
+            image.data[i] = argb[i + 2];
+            image.data[i + 1] = argb[i + 1];
+            image.data[i + 2] = argb[i];
+            image.data[i + 3] = 255;
+        }
+        canvas.getContext('2d').putImageData(image, 0, 0);
+        const blob = await new Promise((done) => canvas.toBlob(done, 'image/jpeg', 0.9));
+        if (!blob) throw new Error('toBlob');
+        result = new Uint8Array(await blob.arrayBuffer());
+        return result.length;
+    } catch (e) {
+        result = String(e && e.message ? e.message : e);
+        return 0;
+    }
+}
+
 export function setUp() {
     document.getElementById('editor').addEventListener('click', () => {
         if (!Module.calledRun) return;
