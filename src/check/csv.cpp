@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "files/paths.hpp"
 #include "text/strtoint.hpp"
 #include "text/utf8.hpp"
 
@@ -151,17 +152,20 @@ CsvSet read_csv_set(std::string_view bytes, const Cell& title) {
         out.row_lines.push_back(row.line);
         const int number = int(out.set.questions.size());
         for (int column : row.broken)
-            out.notes.push_back({row.line, "もんだい " + std::to_string(number) + " の " +
-                                               std::to_string(column) +
-                                               " れつめの セルの なかの かいぎょうは もんだいに "
-                                               "いれられないので、くうはくに しました"});
+            out.notes.push_back({row.line,
+                                 "もんだい " + std::to_string(number) + " の " +
+                                     std::to_string(column) +
+                                     " れつめの セルの なかの かいぎょうは もんだいに "
+                                     "いれられないので、くうはくに しました",
+                                 Kind::LineBreakInCell, number, column});
         const auto extra =
             std::find_if(row.cells.begin() + std::min<std::size_t>(8, row.cells.size()),
                          row.cells.end(), [](const std::string& c) { return !c.empty(); });
         if (extra != row.cells.end())
-            out.notes.push_back({row.line, "もんだい " + std::to_string(number) +
-                                               " の 9 れつめ から "
-                                               "あとは よみませんでした"});
+            out.notes.push_back(
+                {row.line,
+                 "もんだい " + std::to_string(number) + " の 9 れつめ から あとは よみませんでした",
+                 Kind::ExtraColumns, number, kFieldsPerQuestion + 1});
     }
     return out;
 }
@@ -184,6 +188,34 @@ bool is_csv_name(std::string_view path) {
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return std::tolower(c); });
     return ext == ".csv";
+}
+
+Cell csv_title(std::string_view native_path) {
+    std::string name = files::display_path(native_path);
+    name = name.substr(name.find_last_of('/') + 1);
+    if (is_csv_name(name)) name.resize(name.size() - 4);
+    return cell_from_utf8(name);
+}
+
+std::vector<Finding> check_csv_set(const CsvSet& csv, AttachmentProbe* probe) {
+    std::vector<Finding> out = check_set(csv.set, probe);
+    for (Finding& f : out) {
+        if (f.question > 0 && f.question <= int(csv.row_lines.size()))
+            f.line = csv.row_lines[std::size_t(f.question - 1)];
+        else if (f.line == 1 && f.question == 0 && f.kind != Kind::NoQuestions)
+            f.line = 0; // the title is the file's name
+    }
+    for (const CsvNote& note : csv.notes)
+        out.push_back({note.kind, note.line, note.question,
+                       note.kind == Kind::LineBreakInCell ? note.column : 0,
+                       std::to_string(note.column)});
+    // By row, and within a row by column; what concerns the whole row comes after its cells.
+    const auto place = [](const Finding& f) {
+        return std::pair(f.line, f.question > 0 && f.field == 0 ? kFieldsPerQuestion + 1 : f.field);
+    };
+    std::stable_sort(out.begin(), out.end(),
+                     [&](const Finding& a, const Finding& b) { return place(a) < place(b); });
+    return out;
 }
 
 } // namespace check

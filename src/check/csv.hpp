@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check/findings.hpp"
 #include "check/set_text.hpp"
 
 namespace check {
@@ -19,9 +20,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What reading had to change in one row: a line break inside a cell (LineBreakInCell, `column`
+// from 1) or cells past the eighth (ExtraColumns, `column` 9).
 struct CsvNote {
     int line;         // where the row begins in the CSV, from 1
-    std::string text; // UTF-8
+    std::string text; // UTF-8, as the editor says it
+    Kind kind;
+    int question; // from 1
+    int column;
 };
 
 struct CsvSet {
@@ -42,5 +48,13 @@ std::string write_csv_set(const SetText& set);
 
 // Whether a native path names a CSV file (by its extension, in any case).
 bool is_csv_name(std::string_view path);
+
+// A spreadsheet's set is titled with the file's name, without its folder and extension.
+Cell csv_title(std::string_view native_path);
+
+// Every finding of a set read from a CSV file, as check_set gives them for a set file, and what
+// reading changed in its rows; each at the CSV line on which its question's row begins (the
+// title, the file's name, has no line: 0), in the order of the lines.
+std::vector<Finding> check_csv_set(const CsvSet& csv, AttachmentProbe* probe);
 
 } // namespace check

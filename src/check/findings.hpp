@@ -36,6 +36,9 @@ enum class Kind {
     PictureExtension,     // an extension the program cannot show
     UnreadableAttachment, // the file is there, but the program cannot read it
     NotTextDocument,      // a name ending in DOC that is no text
+    // Spreadsheets (csv.hpp): what a set cannot hold, changed when it is opened.
+    LineBreakInCell, // a cell holds a line break: it becomes a space
+    ExtraColumns,    // cells past the eighth column are not read
 };
 
 struct Finding {

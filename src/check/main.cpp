@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "check/csv.hpp"
 #include "check/findings.hpp"
 #include "check/set_text.hpp"
 #include "files/paths.hpp"
@@ -18,12 +19,16 @@ constexpr int kUsage = 2;
 
 void print_help() {
     std::cout
-        << "Usage: soranika-check SET.TXT...\n"
+        << "Usage: soranika-check SET.TXT|TABLE.CSV...\n"
            "\n"
            "Reads each question set as ソラニカ reads it and prints every finding, one a line:\n"
            "  FILE:LINE: question N, field F: MESSAGE\n"
            "Fields: 1 question, 2 answer, 3-5 choices, 6 number of the right choice,\n"
            "7 question's attachment, 8 answer's attachment. Line 1 is the title.\n"
+           "\n"
+           "A file named *.CSV is read as a spreadsheet (Shift-JIS or UTF-8, with or without a\n"
+           "byte-order mark, an optional header row): one question a row, the eight fields as\n"
+           "columns, titled with the file's name. LINE is the line on which the row begins.\n"
            "\n"
            "Exit status: 0 when no set would stop a run or lose text, 1 when one would\n"
            "(or a file cannot be read), 2 for a usage error.\n"
@@ -53,10 +58,20 @@ bool check_file(const std::string& path) {
                   << "ファイルを開けません (" << std::strerror(errno) << ")\n";
         return true;
     }
-    const check::SetText set = check::read_set(bytes);
     // A bare name given from the set's own folder: its attachments lie there, not at the root.
     check::AttachmentProbe probe(files::folder_of(std::filesystem::absolute(path).string()));
-    const auto findings = check::check_set(set, &probe);
+    std::vector<check::Finding> findings;
+    if (check::is_csv_name(path)) {
+        try {
+            findings =
+                check::check_csv_set(check::read_csv_set(bytes, check::csv_title(path)), &probe);
+        } catch (const check::CsvError& error) {
+            std::cout << path << ": " << error.what() << "\n";
+            return true;
+        }
+    } else {
+        findings = check::check_set(check::read_set(bytes), &probe);
+    }
     for (const auto& f : findings) std::cout << location(path, f) << f.message() << "\n";
     return check::stops(findings);
 }
@@ -65,7 +80,7 @@ bool check_file(const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: soranika-check SET.TXT... (--help for more)\n";
+        std::cerr << "usage: soranika-check SET.TXT|TABLE.CSV... (--help for more)\n";
         return kUsage;
     }
     for (int i = 1; i < argc; ++i)

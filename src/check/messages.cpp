@@ -57,6 +57,11 @@ const std::vector<KindInfo>& all_kinds() {
          "「%s」は文書（テキスト）ではありません。名前が DOC "
          "で終わるファイルは文字として表示されます",
          "a name ending in DOC is shown as plain text, but this file is no text document"},
+        {LineBreakInCell, Severity::Notice,
+         "CSV のセルの中で改行しています。問題の1行には入らないので、空白になります",
+         "a CSV cell holds a line break, which has no place in a set: it becomes a space"},
+        {ExtraColumns, Severity::Notice, "%s 列目から後のセルは読まれません（1問は8列です）",
+         "cells after the eighth column of a CSV row are not read (a question has eight)"},
     };
     return kinds;
 }

@@ -119,12 +119,8 @@ Opened open_set(const std::string& path) {
         throw FileError("ファイル " + files::display_path(path) + " を開けません（" +
                         std::strerror(errno) + "）");
     if (check::is_csv_name(path)) {
-        // A spreadsheet's set is titled with the file's name.
-        std::string stem = files::display_path(path);
-        stem = stem.substr(stem.find_last_of('/') + 1);
-        stem = stem.substr(0, stem.size() - 4);
         try {
-            check::CsvSet csv = check::read_csv_set(bytes, check::cell_from_utf8(stem));
+            check::CsvSet csv = check::read_csv_set(bytes, check::csv_title(path));
             Opened opened{Document(csv.set), {}};
             for (const auto& note : csv.notes)
                 opened.conversions.push_back(std::to_string(note.line) + " ぎょうめ： " +

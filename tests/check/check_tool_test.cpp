@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include "set_files.hpp"
+#include "text/sjis.hpp"
 
 namespace soranika_test {
 namespace {
@@ -75,6 +76,68 @@ TEST_F(CheckTool, AFileThatCannotBeReadStopsTooAndUsageErrorsDiffer) {
     const ToolRun help = run_tool("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_THAT(help.out, ::testing::HasSubstr("the run stops at this question"));
+}
+
+// A spreadsheet is checked as a set: the same findings at the line where each row begins, what
+// cannot stand in a set said per row; bytes that are no table get one clear line.
+TEST_F(CheckTool, ReadsSpreadsheetsWithTheSameFindingsAtTheirRowsLines) {
+    copy_demo("hoshi.bmp", "hoshi.bmp");
+    const std::string header = "もんだい,こたえ,えらび1,えらび2,えらび3,せいかい,え,え\r\n";
+    const std::string rows = "\"1,2,3 の つぎは？\",4,4,5,6,1,hoshi.bmp,\r\n" // line 2: fine
+                             "\"ふたつの\r\nぎょう\",\"\"\"こたえ\"\"\",a,b,c,x,,\r\n" // lines 3-4
+                             "ほしは？,ほし,a,b,c,2,none.bmp,,extra\r\n";              // line 5
+    const std::string expected_tail =
+        ":3: question 2, field 1: CSV のセルの中で改行しています。問題の1行には入らないので、"
+        "空白になります\n"
+        "{}:3: question 2, field 6: "
+        "正解の番号「x」が整数ではありません。この問題でソラニカがとまります\n"
+        "{}:5: question 3, field 7: "
+        "ファイル「none.bmp」が見つかりません。この問題でソラニカがとまります\n"
+        "{}:5: question 3: 9 列目から後のセルは読まれません（1問は8列です）\n";
+    struct Case {
+        const char* what;
+        std::string name, bytes;
+    };
+    const Case cases[] = {
+        {"Excel's Shift-JIS", "sjis.csv", text::sjis(header + rows)},
+        {"UTF-8 with a byte-order mark", "bom.CSV", "\xEF\xBB\xBF" + header + rows},
+        {"UTF-8 without one", "plain.csv", header + rows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.name, c.bytes);
+        const ToolRun run = run_tool(c.name, dir().string());
+        std::string expected = c.name + expected_tail;
+        for (std::size_t at; (at = expected.find("{}")) != std::string::npos;)
+            expected.replace(at, 2, c.name);
+        EXPECT_EQ(run.out, expected);
+        EXPECT_EQ(run.status, 1);
+    }
+    // Without the header, row 1 is on line 1; a clean table passes.
+    write("clean.csv", "\xEF\xBB\xBFいぬは？,わん,わん,にゃあ,もう,1,hoshi.bmp,\r\n");
+    const ToolRun clean = run_tool("clean.csv", dir().string());
+    EXPECT_EQ(clean.out, "");
+    EXPECT_EQ(clean.status, 0);
+
+    std::string many;
+    for (int i = 0; i < 10000; ++i) many += "q,a,b,c,d,1,,\r\n";
+    struct Bad {
+        std::string name, bytes, message;
+    };
+    for (const Bad& b :
+         {Bad{"junk.csv", std::string("\x89PNG\r\n\x1A\n\0\0\xFF\xFE", 12),
+              "junk.csv: 2 ぎょうめに もじでない バイトが あります。CSV の ファイルでは "
+              "ありません\n"},
+          Bad{"many.csv", many,
+              "many.csv: もんだいが 10000 ぎょう あります。ソラニカの もんだいは 200 までです\n"},
+          Bad{"open.csv", "a,\"b\r\nc\r\n",
+              "open.csv: 1 ぎょうめ： \" で はじまる セルが とじていません\n"}}) {
+        SCOPED_TRACE(b.name);
+        write(b.name, b.bytes);
+        const ToolRun run = run_tool(b.name, dir().string());
+        EXPECT_EQ(run.out, b.message);
+        EXPECT_EQ(run.status, 1);
+    }
 }
 
 } // namespace
