@@ -10,7 +10,7 @@ import {dirname, join} from 'node:path';
 import {after, before, it} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {click, eachBrowser, open, pixel, screenshot, sleep, textOf, usbDir} from './helpers.mjs';
+import {click, eachBrowser, open, pixel, screenshot, sel, sleep, textOf, usbDir} from './helpers.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const demo = join(root, 'demo');
@@ -96,7 +96,9 @@ eachBrowser('file from this device', (b, session) => {
            await page.waitForSelector('.dialog');
            await screenshot(page, b, 'device-dialog');
            // The picker offers what the dialog's filter lists.
-           assert.equal(await pickFromDevice(page, rgb24), '.bmp,.ico,.wmf,.emf,.jpg,.jpeg,.doc');
+           assert.equal(
+               await pickFromDevice(page, rgb24),
+               '.bmp,.ico,.wmf,.emf,.jpg,.jpeg,.png,.gif,.webp,.heic,.heif,.doc');
            await closed(page);
            assert.deepEqual(await fsBytes(page, '/demo/rgb24.bmp'), readFileSync(rgb24));
            assert.equal(await textOf(page, 'EditForm', 'QuestionFileEdit'), 'rgb24.bmp');
@@ -112,6 +114,124 @@ eachBrowser('file from this device', (b, session) => {
            assert.deepEqual(errors, []);
            await context.close();
            rmSync(downloads, {recursive: true, force: true});
+       });
+
+    // The browser decodes what the program cannot show; the editor keeps the chosen file and
+    // names a new one. Pictures made with the browser's canvas, a GIF by hand.
+    it('converts pictures from the device, offers to shrink a large photo, and says what it cannot read',
+       async () => {
+           const page = await session.browser.newPage();
+           await page.setViewport({width: 1024, height: 768});
+           page.errors = [];
+           page.on('pageerror', (e) => page.errors.push(e.message));
+           await page.goto(session.url + '?editor');
+           await page.waitForSelector('[data-form="EditForm"].shown', {timeout: 30000});
+           await click(page, 'EditForm', 'OpenButton');
+           await page.waitForSelector('.dialog');
+           await page.click('.dialog .file[data-name="ichinen.txt"]');
+           await page.click('.dialog .buttons button');
+           await closed(page);
+           const made = await page.evaluate(async () => {
+               const make = async (width, height, type, draw) => {
+                   const canvas = document.createElement('canvas');
+                   canvas.width = width;
+                   canvas.height = height;
+                   draw(canvas.getContext('2d'), width, height);
+                   const blob = await new Promise((done) => canvas.toBlob(done, type, 0.9));
+                   return [...new Uint8Array(await blob.arrayBuffer())];
+               };
+               const gradient = (g, w, h) => {
+                   const fill = g.createLinearGradient(0, 0, w, h);
+                   fill.addColorStop(0, '#204080');
+                   fill.addColorStop(1, '#f0c020');
+                   g.fillStyle = fill;
+                   g.fillRect(0, 0, w, h);
+               };
+               return {
+                   // Red on the right, the left quarter transparent: a drawing, made a BMP.
+                   png: await make(
+                       120, 80, 'image/png',
+                       (g) => {
+                           g.fillStyle = '#ff0000';
+                           g.fillRect(30, 0, 90, 80);
+                       }),
+                   webp: await make(200, 100, 'image/webp', gradient),
+                   jpeg: await make(800, 600, 'image/jpeg', gradient),
+               };
+           });
+           // One blue pixel.
+           const gif = Buffer.from(
+               '474946383961010001008000000000ff0000ff2c00000000010001000002024401003b', 'hex');
+           const choose = async (name, bytes) => {
+               const file = device.write(name, Buffer.from(bytes));
+               await click(page, 'EditForm', 'QuestionFileButton');
+               await page.waitForSelector('.dialog');
+               await pickFromDevice(page, file);
+               await closed(page);
+               return file;
+           };
+           const field = () => textOf(page, 'EditForm', 'QuestionFileEdit');
+           // The browser decodes while the page runs on: the field is filled once it has.
+           const named = async (name) => {
+               await page.waitForFunction(
+                   (s, n) =>
+                       document.querySelector(s).value === n || document.querySelector('.box'),
+                   {timeout: 15000}, sel('EditForm', 'QuestionFileEdit'), name);
+               const box = await page.$eval('.box .text', (e) => e.textContent).catch(() => null);
+               assert.equal(box, null);
+               assert.equal(await field(), name);
+           };
+           const shown = (x, y) => pixel(page, 'EditForm', 'Preview', x, y);
+
+           const png = await choose('zu.png', made.png);
+           await named('zu.bmp');
+           assert.deepEqual(await fsBytes(page, '/demo/zu.png'), readFileSync(png));
+           assert.deepEqual(await shown(5, 5), [255, 255, 255, 255]); // transparent: white
+           assert.deepEqual(await shown(60, 40), [255, 0, 0, 255]);
+           assert.equal((await fsBytes(page, '/demo/zu.bmp')).subarray(0, 2).toString(), 'BM');
+
+           await choose('shashin.webp', made.webp);
+           await named('shashin.jpg');
+           const photo = await fsBytes(page, '/demo/shashin.jpg');
+           assert.deepEqual([...photo.subarray(0, 3)], [0xff, 0xd8, 0xff]);
+
+           await choose('ten.gif', gif);
+           await named('ten.bmp');
+           assert.deepEqual(await shown(0, 0), [0, 0, 255, 255]);
+
+           // A photo larger than the box: asked, and made smaller into a JPEG that fits.
+           const big = device.write('ookii.jpg', Buffer.from(made.jpeg));
+           await click(page, 'EditForm', 'QuestionFileButton');
+           await page.waitForSelector('.dialog');
+           await pickFromDevice(page, big);
+           await page.waitForSelector('.box.question');
+           assert.match(
+               await page.$eval('.box.question .text', (e) => e.textContent),
+               /「ookii\.jpg」は 800 × 600 ピクセルで、えの わく（369 × 249）より おおきい/);
+           await screenshot(page, b, 'editor-shrink-question');
+           await page.click('.box.question .buttons button:nth-child(1)');
+           await named('ookii-small.jpg');
+           const size = await page.evaluate(async () => {
+               const bitmap =
+                   await createImageBitmap(new Blob([FS.readFile('/demo/ookii-small.jpg')]));
+               return [bitmap.width, bitmap.height];
+           });
+           assert.deepEqual(size, [332, 249]);
+           assert.deepEqual(await fsBytes(page, '/demo/ookii.jpg'), readFileSync(big));
+           await screenshot(page, b, 'editor-shrunk');
+
+           // HEIC: only Safari's engine reads it; these browsers say so, and nothing changes.
+           await choose(
+               'iro.heic', readFileSync(join(root, 'tests', 'web', 'pictures', 'iro.heic')));
+           await page.waitForSelector('.box.error');
+           assert.match(
+               await page.$eval('.box.error .text', (e) => e.textContent),
+               /「iro\.heic」を えに できませんでした（この ブラウザーは HEIC の えを よめません/);
+           await page.click('.box.error .buttons button');
+           assert.equal(await field(), 'ookii-small.jpg');
+           assert.ok(!(await fsNames(page, '/demo')).includes('iro.jpg'));
+           assert.deepEqual(page.errors, []);
+           await page.close();
        });
 
     it('loads a set from the device in the program, and asks when the folder has its name',

@@ -8,10 +8,10 @@
 
 // clang-format off
 // The picture's width and height, or 0 with the browser's reason kept for js_reason.
-EM_ASYNC_JS(int, js_decode_picture, (const char* bytes, int size, const char* type, int* height),
+EM_ASYNC_JS(int, js_decode_picture, (const char* bytes, int length, const char* type, int* height),
             {
                 const size = await soranika.editor.decodePicture(
-                    HEAPU8.slice(bytes, bytes + size), UTF8ToString(type));
+                    HEAPU8.slice(bytes, bytes + length), UTF8ToString(type));
                 HEAP32[height >> 2] = size.height;
                 return size.width;
             });
