@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/picture_header.hpp"
+
 namespace editor::pictures {
 
 // The box a picture is shown in, in the program's viewers.
@@ -25,28 +27,11 @@ inline constexpr std::int64_t kMaxPixels = 50'000'000;
 // Converting reads the whole file into memory first.
 inline constexpr std::size_t kMaxFileBytes = 64 * 1024 * 1024;
 
-enum class Format { Bmp, Ico, Wmf, Emf, Jpeg, Png, Gif, Webp, Heic, Unknown };
-
 // A picture that cannot be converted; the message is Japanese (UTF-8), without a full stop.
 class PictureError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-struct Header {
-    Format format = Format::Unknown;
-    int width = 0; // 0 where the header gives no size that can be trusted
-    int height = 0;
-};
-
-// The format by the file's first bytes, whatever its name says, and its size in pixels read
-// from the header alone.
-Header sniff(std::string_view bytes);
-
-// Whether the program shows this format itself.
-bool shown_by_program(Format format);
-// The format's usual name, for messages ("PNG", "HEIC").
-std::string_view format_name(Format format);
 
 // Straight (not premultiplied) 0xAARRGGBB pixels, row after row, top row first.
 struct Pixels {
