@@ -4,13 +4,19 @@
 // HEIC) is converted into a new file there instead, and one larger than the viewers' box can
 // be made smaller to fit (pictures.hpp); the chosen file itself is never changed.
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "editor/edit_form.hpp"
 #include "editor/editor.hpp"
 #include "editor/pictures.hpp"
+#include "files/input_file.hpp"
 #include "files/paths.hpp"
 #include "questions/question_set.hpp"
 #include "text/utf8.hpp"
@@ -60,26 +66,28 @@ std::string shown_name(const std::string& native_path) {
     return fs::path(files::display_path(native_path)).filename().string();
 }
 
-// The first bytes of a file, at most `limit`, and whether there were more.
-std::string read_start(const std::string& path, std::size_t limit, bool& more) {
-    std::ifstream file(path, std::ios::binary);
-    std::string bytes(limit + 1, '\0');
-    file.read(bytes.data(), std::streamsize(bytes.size()));
-    bytes.resize(std::size_t(file.gcount()));
-    more = bytes.size() > limit;
-    if (more) bytes.resize(limit);
-    return bytes;
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), std::streamsize(bytes.size()));
-    file.close();
-    if (!file) {
-        std::error_code ignored;
-        fs::remove(path, ignored);
-        throw error_of("えの ファイル「" + shown_name(path) + "」を かけませんでした");
+// A new file, the teacher's own to read and write whatever the process's mask says (the page's
+// file system reports one that would leave it no permissions at all); nothing is left of it
+// when writing fails.
+void write_file(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool written = fd >= 0;
+    while (written && !bytes.empty()) {
+        const long n = long(::write(fd, bytes.data(), bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) bytes.remove_prefix(std::size_t(n));
     }
+    if (fd >= 0) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, (0666 & ~mask) | 0600);
+        written = ::close(fd) == 0 && written;
+        if (!written) ::unlink(path.c_str());
+    }
+    if (!written)
+        throw error_of("えの ファイル「" + shown_name(path) + "」を かけませんでした（" +
+                       std::strerror(errno) + "）");
 }
 
 enum class Offer { Shrink, AsItIs, Cancel };
@@ -100,19 +108,28 @@ Offer offer_to_shrink(Editor& e, const std::string& chosen, const pictures::Head
 // Nothing when the chosen file is to be copied as it is.
 std::optional<std::string> converted_picture(Editor& e, const std::string& chosen,
                                              const std::string& folder) {
-    bool more = false;
-    std::string bytes = read_start(chosen, pictures::kMaxFileBytes, more);
+    files::InputFile file(chosen);
+    if (file.error() != 0 || !file.regular()) return std::nullopt; // copying it says why
+    if (file.size() > std::int64_t(pictures::kMaxFileBytes)) {
+        // Too large to convert: the program's own formats are copied as they are.
+        std::string extension = fs::path(chosen).extension().string();
+        for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+        for (std::string_view other : {".png", ".gif", ".webp", ".heic", ".heif"})
+            if (extension == other)
+                throw error_of("「" + shown_name(chosen) +
+                               "」は ファイルが おおきすぎて よめません（" +
+                               std::to_string(pictures::kMaxFileBytes / 1048576) + " MB まで）");
+        return std::nullopt;
+    }
+    std::optional<std::string> read = file.read_all();
+    if (!read) return std::nullopt;
+    std::string& bytes = *read;
     const pictures::Header header = pictures::sniff(bytes);
     if (header.format == pictures::Format::Unknown) return std::nullopt;
     const bool foreign = !pictures::shown_by_program(header.format);
     const bool resizable = foreign || header.format == pictures::Format::Bmp ||
                            header.format == pictures::Format::Jpeg;
     if (!resizable) return std::nullopt;
-    if (more) {
-        if (!foreign) return std::nullopt; // the program reads it as it is; too large to change
-        throw error_of("「" + shown_name(chosen) + "」は ファイルが おおきすぎて よめません（" +
-                       std::to_string(pictures::kMaxFileBytes / 1048576) + " MB まで）");
-    }
     if (header.width <= 0 || header.height <= 0 ||
         std::int64_t(header.width) * header.height > pictures::kMaxPixels) {
         if (!foreign) return std::nullopt; // the findings say what the program makes of it

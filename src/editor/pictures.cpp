@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include "editor/picture_codec.hpp"
 #include "media/picture.hpp"
@@ -120,16 +119,14 @@ Pixels shrink(const Pixels& pixels, Size to) {
 }
 
 std::optional<std::vector<std::uint32_t>> few_colours(const Pixels& pixels) {
-    std::vector<std::uint32_t> colours;
-    std::unordered_set<std::uint32_t> seen;
-    std::uint32_t last = 0;
-    bool any = false;
-    for (const std::uint32_t p : pixels.argb) {
-        if (any && p == last) continue;
-        any = true;
-        last = p;
-        if (!seen.insert(p).second) continue;
+    std::vector<std::uint32_t> colours, sorted;
+    for (std::size_t i = 0; i < pixels.argb.size(); ++i) {
+        const std::uint32_t p = pixels.argb[i];
+        if (i > 0 && p == pixels.argb[i - 1]) continue;
+        const auto at = std::lower_bound(sorted.begin(), sorted.end(), p);
+        if (at != sorted.end() && *at == p) continue;
         if (colours.size() == 256) return std::nullopt;
+        sorted.insert(at, p);
         colours.push_back(p);
     }
     return colours;

@@ -1,7 +1,8 @@
 // Choosing pictures as teachers have them, on the headless driver: a photo larger than the box
 // is offered to be made smaller (or kept, or not chosen after all); a PNG is converted without a
-// question; the preview shows the new file; a picture far too large or broken gets a message
-// and leaves the set and the folder as they were. The chosen file is never changed.
+// question; the preview shows the new file; a picture far too large, a file too long to read or
+// a broken picture gets a message and leaves the set and the folder as they were. The chosen file
+// is never changed.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -139,18 +140,23 @@ TEST_F(AttachingPictures, HugeOrBrokenPicturesGetAMessageAndChangeNothing) {
         const char* name;
         std::string bytes;
         const char* message;
+        std::uintmax_t size = 0; // the file made this large
     };
     const Case cases[] = {
         {"huge.png", huge,
          "「huge.png」： この え（20000 × 20000 ピクセル）は おおきすぎて よめません"},
         {"broken.png", broken,
          "「broken.png」を えに できませんでした（PNG の ファイルが こわれています"},
+        {"long.png", png_file(gradient(4, 4)),
+         "「long.png」は ファイルが おおきすぎて よめません（64 MB まで）", 64 * 1024 * 1024 + 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto before = files_beside();
         driver.error_boxes.clear();
-        choose(place(c.name, c.bytes));
+        const std::string chosen = place(c.name, c.bytes);
+        if (c.size) fs::resize_file(chosen, c.size); // sparse: costs no room on the disk
+        choose(chosen);
         ASSERT_EQ(errors().size(), 1u);
         EXPECT_THAT(errors()[0], HasSubstr(c.message));
         EXPECT_EQ(field(), "");
