@@ -38,6 +38,13 @@ toolkit::Error error_of(const std::string& utf8) {
     return toolkit::Error(sjis(utf8));
 }
 
+// A message about the chosen file: its name in 「」 and what follows.
+toolkit::Error about(const std::string& name, std::initializer_list<std::string_view> rest) {
+    std::string text = "「" + name + "」";
+    for (const std::string_view part : rest) text += part;
+    return error_of(text);
+}
+
 // Characters that code page 932 lacks become "_", so that the name survives in the set; so does
 // each byte that is no UTF-8.
 std::string held_name(std::string_view utf8) {
@@ -86,71 +93,58 @@ void write_file(const std::string& path, std::string_view bytes) {
         if (!written) ::unlink(path.c_str());
     }
     if (!written)
-        throw error_of("えの ファイル「" + shown_name(path) + "」を かけませんでした（" +
-                       std::strerror(errno) + "）");
+        throw about(shown_name(path), {"を かけませんでした（", std::strerror(errno), "）"});
 }
 
 enum class Offer { Shrink, AsItIs, Cancel };
 
-Offer offer_to_shrink(Editor& e, const std::string& chosen, const pictures::Header& header) {
+Offer offer_to_shrink(Editor& e, const std::string& name, const pictures::Header& header) {
+    const std::string size = std::to_string(header.width) + " × " + std::to_string(header.height);
     const int answer = e.app.ask(
-        "「" + shown_name(chosen) + "」は " + std::to_string(header.width) + " × " +
-            std::to_string(header.height) + " ピクセルで、えの わく（" +
-            std::to_string(pictures::kBoxWidth) + " × " + std::to_string(pictures::kBoxHeight) +
-            "）より おおきいので、ひだりうえしか みえません。わくに あわせて ちいさくした えを "
-            "つくりますか？（もとの ファイルは そのままです）",
+        "「" + name + "」は " + size +
+            " ピクセルで、えの わく（369 × 249）より おおきいので、ひだりうえしか みえません。"
+            "わくに あわせて ちいさくした えを つくりますか？（もとの ファイルは そのままです）",
         {"ちいさくする", "このまま つかう", "やめる"});
     return answer == 0 ? Offer::Shrink : answer == 1 ? Offer::AsItIs : Offer::Cancel;
 }
 
-// A picture the program cannot show, or one larger than the box that the teacher wants
-// smaller, becomes a new file in the folder: its name, or "" when the teacher cancelled.
-// Nothing when the chosen file is to be copied as it is.
-std::optional<std::string> converted_picture(Editor& e, const std::string& chosen,
-                                             const std::string& folder) {
+// The picture's bytes when it is one that attaching may convert or shrink; nothing when the
+// file is copied as it is (the findings then say what the program makes of it).
+std::optional<std::string> picture_to_convert(const std::string& chosen, const std::string& name,
+                                              pictures::Header& header) {
     files::InputFile file(chosen);
     if (file.error() != 0 || !file.regular()) return std::nullopt; // copying it says why
     if (file.size() > std::int64_t(pictures::kMaxFileBytes)) {
         // Too large to convert: the program's own formats are copied as they are.
         std::string extension = fs::path(chosen).extension().string();
         for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-        for (std::string_view other : {".png", ".gif", ".webp", ".heic", ".heif"})
-            if (extension == other)
-                throw error_of("「" + shown_name(chosen) +
-                               "」は ファイルが おおきすぎて よめません（" +
-                               std::to_string(pictures::kMaxFileBytes / 1048576) + " MB まで）");
+        if (std::string_view(".png.gif.webp.heic.heif").find(extension) != std::string_view::npos &&
+            extension.size() > 3)
+            throw about(name, {"は ファイルが おおきすぎて よめません（64 MB まで）"});
         return std::nullopt;
     }
-    std::optional<std::string> read = file.read_all();
-    if (!read) return std::nullopt;
-    std::string& bytes = *read;
-    const pictures::Header header = pictures::sniff(bytes);
-    if (header.format == pictures::Format::Unknown) return std::nullopt;
-    const bool foreign = !pictures::shown_by_program(header.format);
-    const bool resizable = foreign || header.format == pictures::Format::Bmp ||
-                           header.format == pictures::Format::Jpeg;
-    if (!resizable) return std::nullopt;
+    std::optional<std::string> bytes = file.read_all();
+    if (!bytes) return std::nullopt;
+    header = pictures::sniff(*bytes);
+    const bool foreign =
+        header.format != pictures::Format::Unknown && !pictures::shown_by_program(header.format);
+    if (!foreign && header.format != pictures::Format::Bmp &&
+        header.format != pictures::Format::Jpeg)
+        return std::nullopt;
     if (header.width <= 0 || header.height <= 0 ||
         std::int64_t(header.width) * header.height > pictures::kMaxPixels) {
-        if (!foreign) return std::nullopt; // the findings say what the program makes of it
-        throw error_of("「" + shown_name(chosen) + "」： " + pictures::too_large_message(header));
+        if (!foreign) return std::nullopt;
+        throw about(name, {"： ", pictures::too_large_message(header)});
     }
-    bool shrink = false;
-    if (header.width > pictures::kBoxWidth || header.height > pictures::kBoxHeight) {
-        const Offer offer = offer_to_shrink(e, chosen, header);
-        if (offer == Offer::Cancel) return std::string();
-        shrink = offer == Offer::Shrink;
-    }
-    if (!foreign && !shrink) return std::nullopt;
-    pictures::Converted converted;
-    try {
-        converted = pictures::convert(pictures::read_pixels(header, bytes), shrink);
-    } catch (const pictures::PictureError& error) {
-        throw error_of("「" + shown_name(chosen) + "」を えに できませんでした（" + error.what() +
-                       "）");
-    }
-    bytes.clear();
-    const std::string stem = held_name(fs::path(chosen).stem().string()) + (shrink ? "-small" : "");
+    return bytes;
+}
+
+// Writes the converted picture into the folder under a free name (or finds it there already)
+// and says so among the conversions.
+std::string keep_converted(Editor& e, const std::string& chosen, const std::string& folder,
+                           const pictures::Converted& converted, pictures::Format format,
+                           bool shrunk) {
+    const std::string stem = held_name(fs::path(chosen).stem().string()) + (shrunk ? "-small" : "");
     const std::string name =
         free_name(folder, stem, converted.extension, [&](const std::string& there) {
             std::string old;
@@ -158,9 +152,35 @@ std::optional<std::string> converted_picture(Editor& e, const std::string& chose
         });
     if (!fs::exists(folder + name)) write_file(folder + name, converted.bytes);
     e.conversions.push_back("「" + shown_name(chosen) + "」（" +
-                            std::string(pictures::format_name(header.format)) + "）を " +
-                            (shrink ? "ちいさくして " : "") + "「" + name + "」に しました");
+                            std::string(pictures::format_name(format)) + "）を " +
+                            (shrunk ? "ちいさくして " : "") + "「" + name + "」に しました");
     return name;
+}
+
+// A picture the program cannot show, or one larger than the box that the teacher wants
+// smaller, becomes a new file in the folder: its name, or "" when the teacher cancelled.
+// Nothing when the chosen file is to be copied as it is.
+std::optional<std::string> converted_picture(Editor& e, const std::string& chosen,
+                                             const std::string& folder) {
+    const std::string name = shown_name(chosen);
+    pictures::Header header;
+    std::optional<std::string> bytes = picture_to_convert(chosen, name, header);
+    if (!bytes) return std::nullopt;
+    bool shrink = false;
+    if (header.width > pictures::kBoxWidth || header.height > pictures::kBoxHeight) {
+        const Offer offer = offer_to_shrink(e, name, header);
+        if (offer == Offer::Cancel) return std::string();
+        shrink = offer == Offer::Shrink;
+    }
+    if (pictures::shown_by_program(header.format) && !shrink) return std::nullopt;
+    pictures::Converted converted;
+    try {
+        converted = pictures::convert(pictures::read_pixels(header, *bytes), shrink);
+    } catch (const pictures::PictureError& error) {
+        throw about(name, {"を えに できませんでした（", error.what(), "）"});
+    }
+    bytes.reset();
+    return keep_converted(e, chosen, folder, converted, header.format, shrink);
 }
 
 } // namespace

@@ -83,7 +83,7 @@ Size fitting_size(int width, int height) {
             std::clamp(int(std::lround(height * scale)), 1, kBoxHeight)};
 }
 
-Pixels shrink(const Pixels& pixels, Size to) {
+[[gnu::noinline]] Pixels shrink(const Pixels& pixels, Size to) {
     const std::vector<Span> across = spans(pixels.width, to.width);
     const std::vector<Span> down = spans(pixels.height, to.height);
     // Across first: every source row becomes a row of the new width, three channels a pixel.
@@ -118,7 +118,7 @@ Pixels shrink(const Pixels& pixels, Size to) {
     return out;
 }
 
-std::optional<std::vector<std::uint32_t>> few_colours(const Pixels& pixels) {
+[[gnu::noinline]] std::optional<std::vector<std::uint32_t>> few_colours(const Pixels& pixels) {
     std::vector<std::uint32_t> colours, sorted;
     for (std::size_t i = 0; i < pixels.argb.size(); ++i) {
         const std::uint32_t p = pixels.argb[i];
@@ -132,7 +132,7 @@ std::optional<std::vector<std::uint32_t>> few_colours(const Pixels& pixels) {
     return colours;
 }
 
-std::string encode_bmp(const Pixels& pixels) {
+[[gnu::noinline]] std::string encode_bmp(const Pixels& pixels) {
     const auto palette = few_colours(pixels);
     const int bits = palette ? 8 : 24;
     const std::uint32_t stride = (std::uint32_t(pixels.width) * bits / 8 + 3) / 4 * 4;
@@ -202,8 +202,7 @@ std::string too_large_message(const Header& header) {
         return std::string(format_name(header.format)) +
                " の ファイルが こわれています（えの おおきさが よめません）";
     return "この え（" + std::to_string(header.width) + " × " + std::to_string(header.height) +
-           " ピクセル）は おおきすぎて よめません。" + std::to_string(kMaxPixels / 10000) +
-           "まん ピクセル までの えに してください";
+           " ピクセル）は おおきすぎて よめません。5000まん ピクセル までの えに してください";
 }
 
 } // namespace editor::pictures

@@ -113,9 +113,8 @@ export function printWorksheet(html) {
     document.body.appendChild(frame);
 }
 
-// Pictures for the editor (web/picture_codec.cpp): the browser decodes the formats the
-// program cannot show and writes JPEG. Each result waits here until the program takes it: the
-// pixels as 0xAARRGGBB words (bytes B, G, R, A), the JPEG's bytes, or the reason for a failure.
+// Pictures (web/picture_codec.cpp): the browser decodes and writes JPEG. A result (pixels as
+// bytes B, G, R, A; a JPEG; or why not) waits here until the program takes it.
 let result = null;
 export function takeResult() {
     const taken = result;
@@ -130,52 +129,52 @@ function canvasOf(width, height) {
     return canvas;
 }
 
-// The picture's size, {width: 0, height: 0} when the browser cannot read it.
+// Swaps red and blue: RGBA bytes to the program's B, G, R, A, and back.
+function swapped(from, to, opaque) {
+    for (let i = 0; i < from.length; i += 4) {
+        to[i] = from[i + 2];
+        to[i + 1] = from[i + 1];
+        to[i + 2] = from[i];
+        to[i + 3] = opaque ? 255 : from[i + 3];
+    }
+    return to;
+}
+
+const failed = (e) => {
+    result = String(e && e.message ? e.message : e);
+    return 0;
+};
+
+// The picture's size; 0 by 0 when the browser cannot read it.
 export async function decodePicture(bytes, type) {
     try {
-        const bitmap = await createImageBitmap(new Blob([bytes], {type}), {
-            premultiplyAlpha: 'none',
-            colorSpaceConversion: 'none',
-        });
+        const bitmap = await createImageBitmap(
+            new Blob([bytes], {type}), {premultiplyAlpha: 'none', colorSpaceConversion: 'none'});
         const {width, height} = bitmap;
         const context = canvasOf(width, height).getContext('2d', {willReadFrequently: true});
         context.drawImage(bitmap, 0, 0);
         bitmap.close();
         const rgba = context.getImageData(0, 0, width, height).data;
-        const argb = new Uint8Array(rgba.length);
-        for (let i = 0; i < rgba.length; i += 4) {
-            argb[i] = rgba[i + 2];
-            argb[i + 1] = rgba[i + 1];
-            argb[i + 2] = rgba[i];
-            argb[i + 3] = rgba[i + 3];
-        }
-        result = argb;
+        result = swapped(rgba, new Uint8Array(rgba.length), false);
         return {width, height};
     } catch (e) {
-        result = String(e && e.message ? e.message : e);
+        failed(e);
         return {width: 0, height: 0};
     }
 }
 
-// The JPEG's length in bytes (quality 90), or 0.
+// The JPEG's length (quality 90), or 0.
 export async function encodeJpeg(argb, width, height) {
     try {
         const canvas = canvasOf(width, height);
         const image = new ImageData(width, height);
-        for (let i = 0; i < argb.length; i += 4) {
-            image.data[i] = argb[i + 2];
-            image.data[i + 1] = argb[i + 1];
-            image.data[i + 2] = argb[i];
-            image.data[i + 3] = 255;
-        }
+        swapped(argb, image.data, true);
         canvas.getContext('2d').putImageData(image, 0, 0);
         const blob = await new Promise((done) => canvas.toBlob(done, 'image/jpeg', 0.9));
-        if (!blob) throw new Error('toBlob');
         result = new Uint8Array(await blob.arrayBuffer());
         return result.length;
     } catch (e) {
-        result = String(e && e.message ? e.message : e);
-        return 0;
+        return failed(e);
     }
 }
 
