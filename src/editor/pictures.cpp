@@ -46,12 +46,10 @@ void put32(std::string& out, std::uint32_t v) {
 
 } // namespace
 
-Pixels read_pixels(const Header& header, std::string_view bytes) {
-    if (header.width <= 0 || header.height <= 0 ||
-        std::int64_t(header.width) * header.height > kMaxPixels)
-        throw PictureError(too_large_message(header));
-    if (header.format != Format::Bmp && header.format != Format::Jpeg)
-        return decode_other(header, bytes);
+namespace {
+
+// BMP and JPEG through the program's own decoders.
+[[gnu::noinline]] Pixels read_shown(const Header& header, std::string_view bytes) {
     try {
         media::Picture picture = media::decode_picture(
             header.format == Format::Bmp ? media::PictureFormat::Bmp : media::PictureFormat::Jpeg,
@@ -60,6 +58,30 @@ Pixels read_pixels(const Header& header, std::string_view bytes) {
     } catch (const media::DecodeError& error) {
         throw PictureError(error.what());
     }
+}
+
+// What convert makes of the pixels: a BMP's bytes, or else the pixels its JPEG is made of.
+// Kept apart from the encoder, which waits for the browser in the page.
+[[gnu::noinline]] std::string prepare(Pixels& pixels, bool shrink_to_box) {
+    const bool transparent = flatten(pixels);
+    if (shrink_to_box) {
+        const Size to = fitting_size(pixels.width, pixels.height);
+        if (to.width != pixels.width || to.height != pixels.height) pixels = shrink(pixels, to);
+        if (!transparent) return {};
+    }
+    if (transparent || few_colours(pixels)) return encode_bmp(pixels);
+    return {};
+}
+
+} // namespace
+
+Pixels read_pixels(const Header& header, std::string_view bytes) {
+    if (header.width <= 0 || header.height <= 0 ||
+        std::int64_t(header.width) * header.height > kMaxPixels)
+        throw PictureError(too_large_message(header));
+    if (header.format == Format::Bmp || header.format == Format::Jpeg)
+        return read_shown(header, bytes);
+    return decode_other(header, bytes);
 }
 
 bool flatten(Pixels& pixels) {
@@ -187,13 +209,8 @@ Size fitting_size(int width, int height) {
 }
 
 Converted convert(Pixels pixels, bool shrink_to_box) {
-    const bool transparent = flatten(pixels);
-    if (shrink_to_box) {
-        const Size to = fitting_size(pixels.width, pixels.height);
-        if (to.width != pixels.width || to.height != pixels.height) pixels = shrink(pixels, to);
-        if (!transparent) return {encode_jpeg(pixels), ".jpg"};
-    }
-    if (transparent || few_colours(pixels)) return {encode_bmp(pixels), ".bmp"};
+    std::string bmp = prepare(pixels, shrink_to_box);
+    if (!bmp.empty()) return {std::move(bmp), ".bmp"};
     return {encode_jpeg(pixels), ".jpg"};
 }
 
