@@ -1,9 +1,9 @@
 // Opens attachments with the program's own picture box and list box, so that a finding says
 // exactly what the child would meet: the same name lookup, extensions and decoders.
-#include <fstream>
 #include <iterator>
 
 #include "check/findings.hpp"
+#include "files/input_file.hpp"
 #include "files/paths.hpp"
 #include "questions/question_set.hpp"
 #include "toolkit/application.hpp"
@@ -45,8 +45,7 @@ std::string extension_of(const std::string& name_utf8) {
 // Word processors' files: an OLE compound file (.doc), a ZIP (.docx), RTF; and any file with
 // a NUL byte, where the program's text viewer would stop.
 bool looks_like_text(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    const std::string bytes = files::InputFile(path).read_all().value_or("");
     if (bytes.starts_with("\xD0\xCF\x11\xE0") || bytes.starts_with("PK\x03\x04") ||
         bytes.starts_with("{\\rtf"))
         return false;

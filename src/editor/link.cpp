@@ -1,10 +1,11 @@
 // Making a link that carries the editor's set.
 #include "editor/link.hpp"
 
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
 
 #include "editor/editor.hpp"
+#include "files/input_file.hpp"
 #include "setlink/link.hpp"
 #include "setlink/qr_code.hpp"
 #include "setlink/set_files.hpp"
@@ -65,9 +66,9 @@ std::string desktop_page_address() {
         return address;
     const char* home = std::getenv("HOME");
     if (!home) return "";
-    std::ifstream file(std::string(home) + "/.config/soranika/page-address");
-    std::string line;
-    std::getline(file, line);
+    files::InputFile file(std::string(home) + "/.config/soranika/page-address");
+    std::string line = file.read_all().value_or("");
+    line.resize(std::min(line.size(), line.find('\n')));
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     return line;
 }

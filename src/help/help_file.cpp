@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <iterator>
 
+#include "files/input_file.hpp"
 #include "help/keywords.hpp"
 #include "help/paragraphs.hpp"
 #include "help/phrases.hpp"
@@ -77,11 +77,11 @@ HelpFile& HelpFile::operator=(HelpFile&&) noexcept = default;
 HelpFile::~HelpFile() = default;
 
 HelpFile HelpFile::open(const std::string& native_path) {
-    std::ifstream in(native_path, std::ios::binary);
-    if (!in) throw OpenError("cannot open " + native_path);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw OpenError("cannot read " + native_path);
-    return from_bytes(std::move(bytes));
+    files::InputFile in(native_path);
+    if (in.error() != 0) throw OpenError("cannot open " + native_path);
+    std::optional<std::string> bytes = in.read_all();
+    if (!bytes) throw OpenError("cannot read " + native_path);
+    return from_bytes(std::move(*bytes));
 }
 
 HelpFile HelpFile::from_bytes(std::string bytes) {

@@ -3,11 +3,11 @@
 #include "toolkit/web/exports.hpp"
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "files/input_file.hpp"
 #include "media/picture.hpp"
 
 #include "toolkit/web/platform.hpp"
@@ -115,8 +115,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* soranika_decode_picture(const char* pa
     decode_message().clear();
     if (format < int(media::PictureFormat::Bmp) || format > int(media::PictureFormat::Jpeg))
         return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::string bytes = files::InputFile(path).read_all().value_or("");
     try {
         constexpr int kWhole = 16384;
         const media::Picture p = media::decode_picture(media::PictureFormat(format), bytes, kWhole,
