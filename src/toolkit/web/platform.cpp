@@ -1,6 +1,7 @@
 #include "toolkit/web/platform.hpp"
 
 #include <unistd.h>
+#include <utility>
 
 #include "toolkit/web/form_peer.hpp"
 #include "toolkit/web/page_calls.hpp"
@@ -14,6 +15,13 @@ WebPlatform* g_current = nullptr;
 std::string current_folder() {
     char buffer[4096];
     return ::getcwd(buffer, sizeof buffer) != nullptr ? buffer : "/";
+}
+// The Windows dialog leaves the process in the chosen file's folder.
+void enter_folder_of(const std::string& chosen) {
+    const auto slash = chosen.find_last_of('/');
+    if (slash == std::string::npos) return;
+    const std::string folder = slash == 0 ? "/" : chosen.substr(0, slash);
+    (void)::chdir(folder.c_str());
 }
 } // namespace
 
@@ -111,6 +119,11 @@ int WebPlatform::ask(const std::string& caption, const std::string& text,
 }
 
 std::optional<std::string> WebPlatform::open_file_dialog(const OpenDialog& dialog) {
+    if (m_answer) {
+        std::optional<std::string> chosen = std::exchange(m_answer, std::nullopt);
+        enter_folder_of(*chosen);
+        return chosen;
+    }
     if (!begin_wait()) return std::nullopt;
     std::string filters = "[";
     for (const auto& entry : dialog.filter_entries()) {
@@ -125,12 +138,7 @@ std::optional<std::string> WebPlatform::open_file_dialog(const OpenDialog& dialo
                                          dialog.file_must_exist, labels);
     m_waiting = false;
     if (!chosen) return std::nullopt;
-    // The Windows dialog leaves the process in the chosen file's folder.
-    const auto slash = chosen->find_last_of('/');
-    if (slash != std::string::npos) {
-        const std::string folder = slash == 0 ? "/" : chosen->substr(0, slash);
-        (void)::chdir(folder.c_str());
-    }
+    enter_folder_of(*chosen);
     return chosen;
 }
 

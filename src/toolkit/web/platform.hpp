@@ -36,6 +36,9 @@ public:
     void attach(Timer& timer) override;
     void show_error_box(const Sjis& caption, const Sjis& text) override;
     std::optional<std::string> open_file_dialog(const OpenDialog& dialog) override;
+    // The next file dialog is answered with this native path at once, as if the visitor had
+    // chosen it (a link names the set it carries); nothing is shown.
+    void answer_next_dialog(std::string native_path) { m_answer = std::move(native_path); }
     void help(const std::string& native_file, HelpCommand command) override;
     void beep() override;
     int screen_ppi() const override { return 96; } // the page scales the whole desktop itself
@@ -89,6 +92,7 @@ private:
     int m_next_id = 1;
     bool m_waiting = false;
     bool m_quit = false;
+    std::optional<std::string> m_answer;
     friend class FormPeer;
 };
 

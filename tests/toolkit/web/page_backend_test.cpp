@@ -486,6 +486,31 @@ TEST_F(PageBackend, TheFileDialogGetsItsFiltersAndLabelsAndMovesToTheChosenFolde
                                        "\"*.*\"]] 2 [\"\",\"\"]"});
 }
 
+TEST_F(PageBackend, AnAnsweredDialogShowsNothingOnceAndTheNextOneIsShownAgain) {
+    toolkit::OpenDialog dialog{main, "OpenDialog1"};
+    app.start();
+    const std::string before = std::filesystem::current_path().string();
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    platform.answer_next_dialog(folder + "/link1.txt");
+    fake_page().chosen = std::nullopt;
+    std::vector<bool> chosen;
+    std::vector<std::string> names;
+    button.on_click = [&] {
+        chosen.push_back(dialog.execute());
+        names.push_back(dialog.file_name);
+    };
+    soranika_click(id_of("Button1"));
+    const std::string after = std::filesystem::current_path().string();
+    std::filesystem::current_path(before);
+    EXPECT_EQ(after, folder) << "left in the answer's folder, as by a choice";
+    EXPECT_TRUE(fake_page().starting("open_dialog_wait ").empty()) << "nothing shown";
+    EXPECT_FALSE(platform.waiting());
+    soranika_click(id_of("Button1"));
+    EXPECT_EQ(chosen, (std::vector<bool>{true, false})) << "the second is shown and cancelled";
+    EXPECT_EQ(names.front(), folder + "/link1.txt");
+    EXPECT_EQ(fake_page().starting("open_dialog_wait ").size(), 1u);
+}
+
 TEST_F(PageBackend, AQuestionBoxHandsItsButtonsAsJsonAndAnswersThePressedOne) {
     app.start();
     fake_page().answer = 1;
