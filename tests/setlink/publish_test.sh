@@ -17,8 +17,10 @@ page="$work/page"
 mkdir -p "$page"
 echo '<!doctype html><title>page</title>' >"$page/index.html"
 echo 'program' >"$page/soranika.js"
+mkdir -p "$page/fonts"
+echo '@font-face {}' >"$page/fonts/fonts.css"
 template="$(find "$source_dir/src" -name sw.js.in | head -1)"
-sed -e "s/@VERSION@/0123456789abcdef/" -e "s|@FILES@|'./', 'index.html', 'soranika.js'|" \
+sed -e "s/@VERSION@/0123456789abcdef/" -e "s|@FILES@|'./', 'fonts/fonts.css', 'index.html', 'soranika.js'|" \
     "$template" >"$page/sw.js"
 export SORANIKA_PAGE="$page" SORANIKA_DEMO="$source_dir/demo"
 publish="$source_dir/scripts/publish"
@@ -26,7 +28,7 @@ publish="$source_dir/scripts/publish"
 # The demo folder: published whole, listed, kept by the service worker under a new version.
 out="$work/out"
 "$publish" "$source_dir/demo" "$out" >"$work/log" 2>&1 || fail "the demo folder was refused: $(cat "$work/log")"
-for file in index.html soranika.js sw.js class.json class/ichinen.txt class/KANJI1.TXT class/mascot.bmp \
+for file in index.html soranika.js fonts/fonts.css sw.js class.json class/ichinen.txt class/KANJI1.TXT class/mascot.bmp \
     class/soranika.HLP; do
     [ -f "$out/$file" ] || fail "$file is missing"
 done
