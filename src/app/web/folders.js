@@ -67,8 +67,52 @@ export async function forgetFolder() {
     }
 }
 
-// The program's start folder: the demo folder, or the visitor's folder last opened.
+// The page's own folder: the demo folder, or the teacher's folder of a class page. Links put
+// their sets into it.
+let home = '/demo';
+export const homeFolder = () => home;
+export function setHomeFolder(folder) { home = startFolder = folder; }
+
+// The files that links brought ([{ path, bytes }] relative to the page's own folder), kept so
+// that later visits find their sets there again, offline too. A file of the same name (case
+// aside) is replaced.
+export async function keepLinked(files) {
+    try {
+        const kept = await linked();
+        const names = new Set(files.map((f) => f.path.toLowerCase()));
+        const all = kept.filter((f) => !names.has(f.path.toLowerCase())).concat(files);
+        await transaction('readwrite', (store) => store.put({files: all}, 'links'));
+    } catch (e) {
+        console.warn('the link is not kept: ' + e);
+    }
+}
+
+export async function linked() {
+    try {
+        const record = await transaction('readonly', (store) => store.get('links'));
+        return record && Array.isArray(record.files) ? record.files : [];
+    } catch (e) {
+        return [];
+    }
+}
+
+// Writes files ([{ path, bytes }]) into a folder of the page's file system.
+export function writeFiles(root, files) {
+    for (const file of files) {
+        const path = root + '/' + file.path;
+        FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+        FS.writeFile(path, file.bytes);
+    }
+}
+
+// The program's start folder: the page's own folder, or the visitor's folder last opened.
 let startFolder = '/demo';
+export const folderInUse = () => startFolder;
+// The program started in a folder of the page's own (a link opened into it).
+export function started(folder) {
+    startFolder = folder;
+    current = null;
+}
 
 // Starts the program (or the editor) afresh in a folder of the page's file system; false when it
 // may not start anew now (a box is open, or the editor holds unsaved edits).
@@ -87,11 +131,7 @@ export const restart = () => start(startFolder);
 function openFolder(files) {
     if (boxOpen()) return null;
     const root = '/folders/' + Date.now() + '-' + Math.floor(Math.random() * 1e6);
-    for (const file of files) {
-        const path = root + '/' + file.path;
-        FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-        FS.writeFile(path, file.bytes);
-    }
+    writeFiles(root, files);
     const first = files[0].path;
     const name = first.includes('/') ? first.slice(0, first.indexOf('/')) : '';
     if (!start(name ? root + '/' + name : root)) return null;
@@ -100,7 +140,7 @@ function openFolder(files) {
 }
 
 // Every file under a folder of the page's file system, as paths relative to it.
-function filesUnder(root, sub = '') {
+export function filesUnder(root, sub = '') {
     const out = [];
     for (const n of FS.readdir(root + sub)) {
         if (n === '.' || n === '..') continue;
@@ -121,13 +161,17 @@ export async function keepAgain(changed) {
     await keepFolder(current.name, filesUnder(current.root));
 }
 
+// The name of the folder in use: the visitor's own, or the page's.
+export const folderName = () =>
+    current ? current.name : startFolder.slice(startFolder.lastIndexOf('/') + 1);
+
 const say = (text) => {
     document.getElementById('status').textContent = text;
 };
-const closeFirst = 'ひらいている まどを とじてから えらんでね。';
+export const closeFirst = 'ひらいている まどを とじてから えらんでね。';
 const saveFirst = 'ほぞんしていない へんこうが あります。ほぞんしてから えらんでね。';
 // Why another folder cannot be opened now, or nothing when it can.
-const notNow = () => (boxOpen() ? closeFirst : unsaved() ? saveFirst : '');
+export const notNow = () => (boxOpen() ? closeFirst : unsaved() ? saveFirst : '');
 
 // A folder of the visitor's own, from the chooser: opened, and kept for the next visit.
 export async function choose(files) {

@@ -1,11 +1,14 @@
 // The page's start: the parts of the page connected to each other (the toolkit's windows and
 // boxes know nothing of the visitor's folders or the editor), the program loaded (compressed
-// when served, unpack.js; one script from a plain folder) and, once the main window is
-// readable, the rest of the font and the offline copy.
+// when served, unpack.js; one script from a plain folder) with the page's own folder ready (a
+// class page's teacher's folder, the sets links brought earlier) and a link in the address
+// opened, and, once the main window is readable, the rest of the font and the offline copy.
 import {expose} from './bridge.js';
+import * as classPage from './class_page.js';
 import {onFileCopied} from './dialog.js';
 import * as editor from './editor.js';
 import * as folders from './folders.js';
+import * as links from './links.js';
 import * as page from './page.js';
 import * as unpack from './unpack.js';
 
@@ -73,8 +76,20 @@ function start() {
     document.addEventListener('keydown', page.keyChord);
     editor.setUp();
     addEventListener('soranika-main-window', afterFirstPaint, {once: true});
+    document.getElementById('class-zip').addEventListener('click', classPage.download);
+    addEventListener('hashchange', links.openInAddress);
+    // A class page's folder is fetched while the program loads; it and the kept links are in
+    // the page's file system before the program starts.
+    const classFolder = served ? classPage.fetchFolder() : Promise.resolve(null);
+    const ready = () => {
+        Module.addRunDependency('soranika-folder');
+        classPage.install(classFolder)
+            .then(links.restoreKept)
+            .finally(() => Module.removeRunDependency('soranika-folder'));
+    };
     const m = {
-        postRun: [folders.offerKept],
+        preRun: [ready],
+        postRun: [links.openInAddress, folders.offerKept],
         print: (s) => console.log(s),
         printErr: (s) => console.warn(s),
     };

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "editor/edit_form.hpp"
+#include "editor/link.hpp"
 #include "editor/worksheet.hpp"
 
 // The page's side is editor.js (soranika.editor, see src/app/web/bridge.js).
@@ -18,13 +19,26 @@ EM_JS(void, js_worksheet_picture, (int index, const std::uint32_t* pixels, int w
 EM_JS(void, js_print_worksheet, (const char* html), {
     soranika.editor.printWorksheet(UTF8ToString(html));
 });
+EM_JS(int, js_page_address, (char* out, int size),
+      { return stringToUTF8(soranika.editor.pageAddress(), out, size); });
+EM_JS(void, js_show_link, (const char* link, const void* qr, int qr_size, const char* message),
+      { soranika.editor.showLink(UTF8ToString(link), HEAPU8.slice(qr, qr + qr_size),
+                                 UTF8ToString(message)); });
 // clang-format on
 
 namespace editor::web {
 
 namespace {
 constexpr const char* kDemoFolder = "/demo/";
+
+// The address the page is served from, without its query or fragment: links begin with it.
+std::string page_address() {
+    std::string out(8192, '\0');
+    const int length = js_page_address(out.data(), int(out.size()));
+    out.resize(length > 0 ? std::size_t(length) : 0);
+    return out;
 }
+} // namespace
 
 bool asked_for() {
     return js_asked_for_editor() != 0;
@@ -44,6 +58,11 @@ std::unique_ptr<Editor> start(toolkit::web::WebPlatform& platform) {
             js_worksheet_picture(int(i), p.pixels.data(), p.stored_width, p.stored_height);
         }
         js_print_worksheet(sheet.html.c_str());
+    };
+    e->link_address = page_address();
+    e->on_link = [](const LinkOffer& offer) {
+        js_show_link(offer.fits ? offer.link.c_str() : "", offer.qr_bmp.data(),
+                     int(offer.qr_bmp.size()), offer.message.c_str());
     };
     e->app.start();
     return e;
