@@ -1,6 +1,8 @@
 // Measures the browser version in headless Chromium on a local server: navigation to the main
 // window's first paint, what the page transfers (compressed as a web server would send it), and
-// a question set's load and a JPEG attachment's decode inside the page, the heaviest metafile
+// a question set's load and a JPEG attachment's decode inside the page, a link that carries a
+// 50-question set opened to its first question (the link made by the desktop's link code,
+// tests/setlink's setlink_make_link, when the desktop build is there), the heaviest metafile
 // sample drawn by the page's player (the desktop's figure is bench_wmf's); then the offline copy:
 // what the service worker keeps, first paint from its cache with the server gone, and the size
 // of the form that opens from a plain folder. Then a school Chromebook's first visit: a fresh
@@ -12,7 +14,8 @@
 // visit, the offline copy and the metafile player against its figure.
 // Usage: node bench/web/page.mjs [runs] [first-visit runs]   (after scripts/web --build)
 import {execFileSync} from 'node:child_process';
-import {existsSync, readdirSync, readFileSync, statSync} from 'node:fs';
+import {existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {gzipSync} from 'node:zlib';
@@ -58,6 +61,8 @@ for (const f of readdirSync(usbDir, {recursive: true}))
 console.log(`plain-folder form: ${kb(usbRaw)}, of it soranika.js ${
     kb(statSync(join(usbDir, 'soranika.js')).size)}`);
 
+// The desktop build: its link code, and its first paint.
+const desktopBuild = process.env.BUILD || join(pageDir, '..', '..', 'build');
 const session = await start(browsers[0]);
 const paints = [], loads = [], decodes = [];
 for (let i = 0; i < runs; i++) {
@@ -88,6 +93,34 @@ for (let i = 0; i < runs; i++) {
     loads.push(times.load);
     decodes.push(times.decode);
     await page.close();
+}
+// A link to a 50-question set, from navigation to its first question on the screen, beside the
+// page's own first paint.
+const makeLink = join(desktopBuild, 'tests', 'setlink', 'setlink_make_link');
+const linkOpens = [];
+if (existsSync(makeLink)) {
+    const folder = mkdtempSync(join(tmpdir(), 'soranika-link-bench-'));
+    let set = 'fifty\r\n';
+    for (let i = 1; i <= 50; i++)
+        set += `question ${i}: ${i} + ${i * 7} = ?\r\n${i * 8}\r\n${i * 8 - 1}\r\n${i * 8}\r\n${
+            i * 8 + 1}\r\n2\r\n\r\n\r\n`;
+    writeFileSync(join(folder, 'fifty.txt'), set);
+    const link =
+        execFileSync(makeLink, [session.url, join(folder, 'fifty.txt')], {encoding: 'utf8'}).trim();
+    rmSync(folder, {recursive: true, force: true});
+    for (let i = 0; i < runs; i++) {
+        const page = await session.browser.newPage();
+        await page.setViewport({width: 1024, height: 768});
+        await page.goto(link);
+        linkOpens.push(await page
+                           .waitForFunction(() => {
+                               const e = document.querySelector(
+                                   '[data-form="Form1"] [data-name="Edit1"]');
+                               return e && e.value === 'fifty' && performance.now();
+                           })
+                           .then((h) => h.jsonValue()));
+        await page.close();
+    }
 }
 // First visits, each in a fresh profile under the school network's conditions.
 const firsts = [];
@@ -130,7 +163,6 @@ const cachedPaints = [];
 await session.browser.close();
 const byShown = [...firsts].sort((a, b) => a.settled - b.settled)[Math.floor(firsts.length / 2)];
 // The desktop program's first paint on this machine now, beside the page's.
-const desktopBuild = process.env.BUILD || join(pageDir, '..', '..', 'build');
 let desktop = null;
 if (existsSync(join(desktopBuild, 'bench', 'startup', 'startup_soranika'))) {
     const out = execFileSync(
@@ -148,6 +180,12 @@ if (existsSync(benchWmf)) {
 }
 console.log(`first paint of the main window: ${median(paints).toFixed(0)} ms (median of ${runs}: ${
     paints.map((x) => x.toFixed(0)).join(' ')})`);
+if (linkOpens.length)
+    console.log(`a link to a 50-question set, navigation to its first question: ${
+        median(linkOpens).toFixed(
+            0)} ms (median of ${runs}; the page's first paint ${median(paints).toFixed(0)} ms)`);
+else
+    console.log(`no link opened: ${makeLink} is not built`);
 console.log(`load of ichinen.txt and its first question: ${
     median(loads).toFixed(1)} ms (includes one turn of the event loop)`);
 console.log(
