@@ -181,8 +181,9 @@ export async function encodeJpeg(argb, width, height) {
     }
 }
 
-// The address links begin with: the page's own, without its query or fragment.
-export const pageAddress = () => location.origin + location.pathname;
+// The address links begin with: the page's own, without its query or fragment (a page opened
+// from a plain folder has no origin of its own, so its whole file address).
+export const pageAddress = () => location.href.replace(/[?#].*$/, '');
 
 // Copies a text, with the older way where the clipboard is not offered (a page over plain http).
 async function copy(text, field) {
