@@ -15,7 +15,7 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 # The page as the browser build leaves it, with the service worker made from its template.
 page="$work/page"
 mkdir -p "$page"
-echo '<!doctype html><title>page</title>' >"$page/index.html"
+printf '<!doctype html>\n<meta charset="utf-8">\n<title>page</title>\n' >"$page/index.html"
 echo 'program' >"$page/soranika.js"
 mkdir -p "$page/fonts"
 echo '@font-face {}' >"$page/fonts/fonts.css"
@@ -33,6 +33,7 @@ for file in index.html soranika.js fonts/fonts.css sw.js class.json class/ichine
     [ -f "$out/$file" ] || fail "$file is missing"
 done
 cmp -s "$source_dir/demo/ichinen.txt" "$out/class/ichinen.txt" || fail "ichinen.txt changed on the way"
+[ "$(grep -c 'name="soranika-class"' "$out/index.html")" = 1 ] || fail "index.html is not marked as a class page"
 version="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["version"])' "$out/class.json")"
 python3 - "$out/class.json" <<'PY' || fail "class.json does not list the folder"
 import json, sys

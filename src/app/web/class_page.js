@@ -1,12 +1,14 @@
 // The class page: the page with a teacher's folder as its own folder instead of the demo. A
-// page published by scripts/publish (soranika-publish) lists the folder in class.json and serves
-// its files under class/; the page fetches them before the program starts (the service worker
+// page published by scripts/publish (soranika-publish) carries a mark in its index.html
+// (CLASS_MARK), lists the folder in class.json and serves its files under class/; the page
+// fetches them before the program starts (the service worker
 // asks the network first for them and keeps them for offline use, so that publishing again
 // reaches the children at their next visit with a network), and says in the bar when the
 // teacher's files changed since the last visit. 「クラスに くばる」 makes the same class page of
 // the folder in use, as a zip, in the page itself (class_zip.js, fetched when first asked for).
 import * as folders from './folders.js';
 
+export const CLASS_MARK = '<meta name="soranika-class" content="class.json">';
 export const CLASS_LIST = 'class.json';
 export const CLASS_FOLDER = 'class';
 // Where the teacher's folder lies in the page's file system.
@@ -77,10 +79,6 @@ export async function install(fetched) {
 
 // 「クラスに くばる」: the class page of the folder in use, downloaded as NAME-class.zip.
 export async function download() {
-    if (!/^https?:$/.test(location.protocol)) {
-        say('クラスページは、サーバーから ひらいた ページで つくれます。');
-        return;
-    }
     const root = folders.folderInUse(), name = folders.folderName() || 'class';
     say('クラスページを つくっています…');
     try {

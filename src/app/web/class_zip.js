@@ -2,7 +2,7 @@
 // makes it, and packed as a zip for 「クラスに くばる」: the page's own files (as its service
 // worker lists them), class.json, the teacher's files under class/ and a service worker that
 // keeps them too. Fetched only when a teacher asks for it.
-import {bytesOf, CLASS_FOLDER, CLASS_LIST, url} from './class_page.js';
+import {bytesOf, CLASS_FOLDER, CLASS_LIST, CLASS_MARK, url} from './class_page.js';
 import * as folders from './folders.js';
 import {zip} from './zip.js';
 
@@ -55,6 +55,13 @@ function classWorker(worker, version, names) {
     return out;
 }
 
+// index.html with the mark of a class page, after its charset (once: the page may be one).
+function marked(bytes) {
+    const html = new TextDecoder().decode(bytes);
+    if (html.includes(CLASS_MARK)) return bytes;
+    return new TextEncoder().encode(html.replace(/(<meta charset="utf-8">)/i, `$1\n${CLASS_MARK}`));
+}
+
 // The page's own files, as the served page's service worker lists them, without the files of a
 // class page it may be itself; a compressed file brings its plain one along where the server
 // has it (for browsers that cannot unpack).
@@ -68,7 +75,10 @@ async function pageFiles() {
             .filter((n) => n !== './' && n !== CLASS_LIST && !n.startsWith(CLASS_FOLDER + '/'));
     const files = [];
     for (const name of names) {
-        files.push({name, bytes: await bytesOf(name)});
+        files.push({
+            name,
+            bytes: name === 'index.html' ? marked(await bytesOf(name)) : await bytesOf(name)
+        });
         if (name.endsWith('.gz')) {
             try {
                 files.push({name: name.slice(0, -3), bytes: await bytesOf(name.slice(0, -3))});

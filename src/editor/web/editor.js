@@ -1,11 +1,9 @@
 // The question-set editor on the page: the bar's button that puts the editor or the program on
 // the desktop (the address says which, `?editor`, so that a reload keeps it), every saved set
 // offered as a download under its own name, the visitor's kept folder brought up to date,
-// and the browser's own question before the page is left over unsaved edits; the box of
-// 「リンクをつくる」 with the link, its QR code and a button that copies it. The editor's
+// and the browser's own question before the page is left over unsaved edits. The editor's
 // keyboard shortcuts are the program's own (page.js hands it the keys).
-import {boxOpen, modal} from './box.js';
-import {el} from './elements.js';
+import {boxOpen} from './box.js';
 import {paint} from './page.js';
 
 // Told of every set saved (the shell keeps the visitor's folder up to date with it).
@@ -185,67 +183,13 @@ export async function encodeJpeg(argb, width, height) {
 // from a plain folder has no origin of its own, so its whole file address).
 export const pageAddress = () => location.href.replace(/[?#].*$/, '');
 
-// Copies a text, with the older way where the clipboard is not offered (a page over plain http).
-async function copy(text, field) {
-    try {
-        await navigator.clipboard.writeText(text);
-        return true;
-    } catch (e) {
-        field.select();
-        return document.execCommand('copy');
-    }
-}
-
-// The editor's link for its set: the QR code picture (a BMP, empty when the link is too long for
-// a code) with the link's text under it and a button that copies it, or only the message of a
-// set too large for a link. Closes with its button or Escape.
+// 「リンクをつくる」's box (link_box.js, fetched when first asked for; a page opened from a plain
+// folder fetches no script, and its file address would make a link for this device only).
+const linkBox = () => import('./link_box.js');
 export function showLink(link, qrBmp, message) {
-    const m = modal('link', 'リンクをつくる');
-    const body = el('div', 'body', m.box);
-    body.style.cssText = 'display:flex;flex-direction:column;align-items:center;gap:8px;' +
-        'max-width:520px;padding:8px';
-    const urls = [];
-    if (qrBmp.length) {
-        const img = el('img', 'qr', body);
-        urls.push(img.src = URL.createObjectURL(new Blob([qrBmp], {type: 'image/bmp'})));
-        img.alt = 'QR コード';
-        img.style.imageRendering = 'pixelated';
-    }
-    let field = null;
-    if (link) {
-        field = el('textarea', 'link', body);
-        field.readOnly = true;
-        field.value = link;
-        field.rows = 3;
-        field.style.cssText = 'width:480px;max-width:100%;word-break:break-all;font-size:12px';
-    }
-    if (message) {
-        const text = el('div', 'text', body);
-        text.style.whiteSpace = 'pre-line';
-        text.textContent = message;
-    }
-    const row = el('div', 'buttons', m.box);
-    const close = () => {
-        urls.forEach((u) => URL.revokeObjectURL(u));
-        m.close();
-    };
-    if (link) {
-        const b = el('button', 'copy', row);
-        b.textContent = 'リンクを コピー';
-        b.addEventListener('click', async () => {
-            b.textContent = (await copy(link, field)) ? 'コピーしました' : 'コピーできませんでした';
-        });
-    }
-    const done = el('button', 'close', row);
-    done.textContent = 'とじる';
-    done.addEventListener('click', close);
-    m.box.addEventListener('keydown', (e) => {
-        if (e.key === 'Escape') {
-            e.preventDefault();
-            close();
-        }
-    });
-    row.firstChild.focus();
+    linkBox()
+        .then((m) => m.showLink(link, qrBmp, message))
+        .catch(() => say('リンクは、サーバーから ひらいた ページで つくれます。'));
 }
 
 export function setUp() {
