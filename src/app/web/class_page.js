@@ -5,7 +5,7 @@
 // asks the network first for them and keeps them for offline use, so that publishing again
 // reaches the children at their next visit with a network), and says in the bar when the
 // teacher's files changed since the last visit. 「クラスに くばる」 makes the same class page of
-// the folder in use, as a zip, in the page itself (class_zip.js, fetched when first asked for).
+// the folder in use, as a zip, in the page itself (class_zip.js).
 import * as folders from './folders.js';
 
 export const CLASS_MARK = '<meta name="soranika-class" content="class.json">';
@@ -14,7 +14,7 @@ export const CLASS_FOLDER = 'class';
 // Where the teacher's folder lies in the page's file system.
 const FS_FOLDER = '/class';
 
-const say = (text) => {
+export const say = (text) => {
     document.getElementById('status').textContent = text;
 };
 
@@ -75,28 +75,4 @@ export async function install(fetched) {
             `せんせいが「${
                 folder.name}」を あたらしく しました。あたらしい もんだいで はじめます。` :
             `「${folder.name}」の もんだいで はじめます。`);
-}
-
-// 「クラスに くばる」: the class page of the folder in use, downloaded as NAME-class.zip.
-export async function download() {
-    const root = folders.folderInUse(), name = folders.folderName() || 'class';
-    say('クラスページを つくっています…');
-    try {
-        const {classPageZip} = await import('./class_zip.js');
-        const blob = await classPageZip(root, name);
-        const a = document.createElement('a');
-        a.href = URL.createObjectURL(blob);
-        a.download = `${name}-class.zip`;
-        a.hidden = true;
-        document.body.appendChild(a);
-        a.click();
-        a.remove();
-        setTimeout(() => URL.revokeObjectURL(a.href), 60000);
-    } catch (e) {
-        say(e.message === 'no-sets' ? 'この フォルダには もんだい（.TXT）が ありません。' :
-                                      'クラスページを つくれませんでした（' + e.message + '）。');
-        return;
-    }
-    say(`${
-        name}-class.zip を ダウンロードしました。なかみを ウェブサーバーに おくと クラスページに なります。`);
 }

@@ -1,8 +1,8 @@
-// The class page of a folder of the page's file system, made in the page as scripts/publish
-// makes it, and packed as a zip for 「クラスに くばる」: the page's own files (as its service
+// 「クラスに くばる」: the class page of a folder of the page's file system, made in the page as
+// scripts/publish makes it, and downloaded as a zip: the page's own files (as its service
 // worker lists them), class.json, the teacher's files under class/ and a service worker that
-// keeps them too. Fetched only when a teacher asks for it.
-import {bytesOf, CLASS_FOLDER, CLASS_LIST, CLASS_MARK, url} from './class_page.js';
+// keeps them too.
+import {bytesOf, CLASS_FOLDER, CLASS_LIST, CLASS_MARK, say, url} from './class_page.js';
 import * as folders from './folders.js';
 import {zip} from './zip.js';
 
@@ -132,6 +132,25 @@ async function classPageEntries(root, name) {
     ];
 }
 
-
-// The class page of a folder as a zip (a Blob); throws Error('no-sets') when it holds no set.
-export async function classPageZip(root, name) { return zip(await classPageEntries(root, name)); }
+// 「クラスに くばる」: the class page of the folder in use, downloaded as NAME-class.zip.
+export async function download() {
+    const root = folders.folderInUse(), name = folders.folderName() || 'class';
+    say('クラスページを つくっています…');
+    try {
+        const blob = zip(await classPageEntries(root, name));
+        const a = document.createElement('a');
+        a.href = URL.createObjectURL(blob);
+        a.download = `${name}-class.zip`;
+        a.hidden = true;
+        document.body.appendChild(a);
+        a.click();
+        a.remove();
+        setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+    } catch (e) {
+        say(e.message === 'no-sets' ? 'この フォルダには もんだい（.TXT）が ありません。' :
+                                      'クラスページを つくれませんでした（' + e.message + '）。');
+        return;
+    }
+    say(`${
+        name}-class.zip を ダウンロードしました。なかみを ウェブサーバーに おくと クラスページに なります。`);
+}

@@ -4,6 +4,8 @@
 // class page's teacher's folder, the sets links brought earlier) and a link in the address
 // opened, and, once the main window is readable, the rest of the font and the offline copy.
 import {expose} from './bridge.js';
+import * as classPage from './class_page.js';
+import * as classZip from './class_zip.js';
 import {onFileCopied} from './dialog.js';
 import * as editor from './editor.js';
 import * as folders from './folders.js';
@@ -75,12 +77,9 @@ function start() {
     document.addEventListener('keydown', page.keyChord);
     editor.setUp();
     addEventListener('soranika-main-window', afterFirstPaint, {once: true});
-    // The class page's script is fetched only where it is needed: on a class page (its
-    // index.html carries the mark scripts/publish puts in) and for 「クラスに くばる」.
-    const classPage = () => import('./class_page.js');
     document.getElementById('class-zip').addEventListener('click', () => {
         if (served)
-            classPage().then((m) => m.download());
+            classZip.download();
         else
             document.getElementById('status').textContent =
                 'クラスページは、サーバーから ひらいた ページで つくれます。';
@@ -88,11 +87,12 @@ function start() {
     addEventListener('hashchange', links.openInAddress);
     // A class page's folder is fetched while the program loads; it and the kept links are in
     // the page's file system before the program starts.
+    // Only a class page (its index.html carries the mark scripts/publish puts in) asks for one.
     const isClassPage = served && !!document.querySelector('meta[name="soranika-class"]');
-    const classFolder = isClassPage ? classPage().then((m) => m.fetchFolder()) : null;
+    const classFolder = isClassPage ? classPage.fetchFolder() : null;
     const ready = () => {
         Module.addRunDependency('soranika-folder');
-        (isClassPage ? classPage().then((m) => m.install(classFolder)) : Promise.resolve())
+        (isClassPage ? classPage.install(classFolder) : Promise.resolve())
             .catch((e) => console.warn('no class folder: ' + e))
             .then(links.restoreKept)
             .finally(() => Module.removeRunDependency('soranika-folder'));

@@ -4,6 +4,7 @@
 // and the browser's own question before the page is left over unsaved edits. The editor's
 // keyboard shortcuts are the program's own (page.js hands it the keys).
 import {boxOpen} from './box.js';
+import {showLink} from './link_box.js';
 import {paint} from './page.js';
 
 // Told of every set saved (the shell keeps the visitor's folder up to date with it).
@@ -183,14 +184,8 @@ export async function encodeJpeg(argb, width, height) {
 // from a plain folder has no origin of its own, so its whole file address).
 export const pageAddress = () => location.href.replace(/[?#].*$/, '');
 
-// 「リンクをつくる」's box (link_box.js, fetched when first asked for; a page opened from a plain
-// folder fetches no script, and its file address would make a link for this device only).
-const linkBox = () => import('./link_box.js');
-export function showLink(link, qrBmp, message) {
-    linkBox()
-        .then((m) => m.showLink(link, qrBmp, message))
-        .catch(() => say('リンクは、サーバーから ひらいた ページで つくれます。'));
-}
+// 「リンクをつくる」's box (link_box.js).
+export {showLink};
 
 export function setUp() {
     document.getElementById('editor').addEventListener('click', () => {
