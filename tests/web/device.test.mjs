@@ -67,6 +67,17 @@ async function downloaded(folder) {
     throw new Error('nothing was downloaded');
 }
 
+// The page's editor with the demo's ichinen.txt open, chosen in its own dialog.
+async function editDemoSet(page, session) {
+    await page.goto(session.url + '?editor');
+    await page.waitForSelector('[data-form="EditForm"].shown', {timeout: 30000});
+    await click(page, 'EditForm', 'OpenButton');
+    await page.waitForSelector('.dialog');
+    await page.click('.dialog .file[data-name="ichinen.txt"]');
+    await page.click('.dialog .buttons button');
+    await closed(page);
+}
+
 eachBrowser('file from this device', (b, session) => {
     let device;
     before(() => {
@@ -84,13 +95,7 @@ eachBrowser('file from this device', (b, session) => {
            await page.setViewport({width: 1024, height: 768});
            const errors = [];
            page.on('pageerror', (e) => errors.push(e.message));
-           await page.goto(session.url + '?editor');
-           await page.waitForSelector('[data-form="EditForm"].shown', {timeout: 30000});
-           await click(page, 'EditForm', 'OpenButton');
-           await page.waitForSelector('.dialog');
-           await page.click('.dialog .file[data-name="ichinen.txt"]');
-           await page.click('.dialog .buttons button');
-           await closed(page);
+           await editDemoSet(page, session);
 
            await click(page, 'EditForm', 'QuestionFileButton');
            await page.waitForSelector('.dialog');
@@ -124,13 +129,7 @@ eachBrowser('file from this device', (b, session) => {
            await page.setViewport({width: 1024, height: 768});
            page.errors = [];
            page.on('pageerror', (e) => page.errors.push(e.message));
-           await page.goto(session.url + '?editor');
-           await page.waitForSelector('[data-form="EditForm"].shown', {timeout: 30000});
-           await click(page, 'EditForm', 'OpenButton');
-           await page.waitForSelector('.dialog');
-           await page.click('.dialog .file[data-name="ichinen.txt"]');
-           await page.click('.dialog .buttons button');
-           await closed(page);
+           await editDemoSet(page, session);
            const made = await page.evaluate(async () => {
                const make = async (width, height, type, draw) => {
                    const canvas = document.createElement('canvas');
