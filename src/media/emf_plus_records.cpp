@@ -221,7 +221,7 @@ std::vector<Record> records_in(const emf::Record& comment) {
     std::vector<Record> out;
     if (!comment.has(8, 8) || comment.u32(12) != kEmfPlusIdent) return out;
     const std::uint32_t size = comment.u32(8);
-    if (!comment.has(12, size)) return out;
+    if (size < 4 || !comment.has(12, size)) return out; // too short for its own identifier
     binary::ByteReader in(as_view(comment.bytes(12, size)), "EMF+ comment");
     in.skip(4);
     while (in.left() >= 12) {

@@ -330,7 +330,9 @@ TEST(EmfPlusDamaged, DamagedRecordsAreSkipped) {
         EXPECT_EQ(at(p, 5, 35) >> 24, 0u);
     }
     // A record longer than its comment ends that comment's records; the next comment plays.
+    // So does a comment whose size leaves no room for its own identifier.
     Emf e(60, 40, 1);
+    e.record_bytes(70, u32(2) + u32(0x2B464D45));
     comment(e, header() + u16(0x400A) + u16(0x8000) + u32(4000) + u32(3988));
     comment(e, then);
     EXPECT_TRUE(reddish(at(decode(e.bytes()), 15, 15)));
