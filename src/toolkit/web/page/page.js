@@ -40,27 +40,40 @@ export function fit() {
         else
             placed.delete(win);
     }
-    reachButtons(d);
+    reachButtons();
 }
 
 // A button that the scale leaves lower than a finger takes taps a little above and below its
-// drawing (fit.js reach; the reach is drawn by page.css as nothing).
+// drawing (fit.js reach; the reach is drawn by page.css as nothing). Worked out once the frame
+// that shows a window has been painted, for every window at once, reading every room before
+// writing any reach: taps come after the paint, and the window appears sooner.
 const designedBox = (e) => ({
     l: parseFloat(e.style.left),
     t: parseFloat(e.style.top),
     w: parseFloat(e.style.width),
     h: parseFloat(e.style.height),
 });
-function reachButtons(root) {
-    const s = scale();
-    for (const b of root.querySelectorAll('button.control.button')) {
-        const others = [...b.parentElement.children]
-                           .filter((e) => e !== b && e.classList.contains('control'))
-                           .map(designedBox);
-        const r = fitting.reach(designedBox(b), others, b.parentElement.clientHeight, s);
-        b.style.setProperty('--reach-up', r.up + 'px');
-        b.style.setProperty('--reach-down', r.down + 'px');
-    }
+let reachPending = false;
+function reachButtons() {
+    if (reachPending) return;
+    reachPending = true;
+    requestAnimationFrame(
+        () => setTimeout(() => {
+            reachPending = false;
+            const s = scale();
+            const reaches = [
+                ...desktop().querySelectorAll('.window.shown button.control.button')
+            ].map((b) => {
+                const others = [...b.parentElement.children]
+                                   .filter((e) => e !== b && e.classList.contains('control'))
+                                   .map(designedBox);
+                return [b, fitting.reach(designedBox(b), others, b.parentElement.clientHeight, s)];
+            });
+            for (const [b, r] of reaches) {
+                b.style.setProperty('--reach-up', r.up + 'px');
+                b.style.setProperty('--reach-down', r.down + 'px');
+            }
+        }));
 }
 
 // A window follows a finger or the mouse on its title bar, and stays on the screen.
@@ -105,14 +118,14 @@ export function createForm(id, name, caption, l, t, w, h, color, font) {
         f.client.style, {width: (w - 8) + 'px', height: (h - 27) + 'px', background: color, font});
     f.client.style.setProperty('--face', color); // what a group box's caption is drawn on
     forms.set(id, {...f, box, name, designed: {l, t, w, h}});
-    fit();
+    if (forms.size === 1) fit(); // the main window sets the scale; the others are placed by it
     dragByTitle(f.title, f.win, box);
 }
 
 export function showForm(id, visible) {
     const f = forms.get(id);
     f.win.classList.toggle('shown', visible);
-    if (visible) reachButtons(f.win);
+    if (visible) reachButtons();
     if (visible && forms.keys().next().value === id &&
         !performance.getEntriesByName('soranika-main-window').length)
         requestAnimationFrame(() => {
