@@ -23,19 +23,31 @@ std::uint16_t pair_at(unsigned char lead, unsigned char trail) {
 }
 
 // Code point to bytes: the first byte sequence that decodes to each character, corrected by the
-// table's overrides. Built once; sorted by code point. A code of length -1 means none.
+// table's overrides. Built once, by walking the bytes in order: one entry for each code point of
+// the Basic Multilingual Plane, where every character of the code page lies, and the overrides
+// past it (characters written as nothing) apart, sorted by code point. A length of -1 means none.
 struct Encoding {
-    std::uint32_t code_point;
-    int length;
-    unsigned char byte0, byte1;
-    bool operator<(const Encoding& o) const { return code_point < o.code_point; }
+    signed char length = -1;
+    unsigned char byte0 = 0, byte1 = 0;
 };
 
-std::vector<Encoding> build_encodings() {
-    std::vector<Encoding> all;
+struct Encodings {
+    std::vector<Encoding> plane0 = std::vector<Encoding>(0x10000);
+    std::vector<std::pair<std::uint32_t, Encoding>> beyond;
+};
+
+bool before(const std::pair<std::uint32_t, Encoding>& entry, std::uint32_t code_point) {
+    return entry.first < code_point;
+}
+
+Encodings build_encodings() {
+    Encodings all;
+    const auto first = [&all](std::uint16_t code_point, Encoding e) {
+        if (all.plane0[code_point].length < 0) all.plane0[code_point] = e;
+    };
     for (int b = 0; b < 256; ++b) {
         if (cp932::kSingle[b] != cp932::kNone)
-            all.push_back({cp932::kSingle[b], 1, static_cast<unsigned char>(b), 0});
+            first(cp932::kSingle[b], {1, static_cast<unsigned char>(b), 0});
     }
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
         if (!is_lead_byte(static_cast<unsigned char>(lead))) continue;
@@ -43,35 +55,37 @@ std::vector<Encoding> build_encodings() {
             const std::uint16_t u =
                 pair_at(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
             if (u != cp932::kNone)
-                all.push_back(
-                    {u, 2, static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)});
+                first(u, {2, static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)});
         }
     }
-    // Stable, so that of duplicates the first in byte order comes first and stays.
-    std::stable_sort(all.begin(), all.end());
-    all.erase(std::unique(all.begin(), all.end(),
-                          [](const Encoding& a, const Encoding& b) {
-                              return a.code_point == b.code_point;
-                          }),
-              all.end());
     for (std::size_t i = 0; i < cp932::kOverrideCount; ++i) {
         const cp932::Override& o = cp932::kOverrides[i];
-        const Encoding e{o.code_point, o.length, o.byte0, o.byte1};
-        const auto it = std::lower_bound(all.begin(), all.end(), e);
-        if (it != all.end() && it->code_point == o.code_point)
-            *it = e;
+        const Encoding e{static_cast<signed char>(o.length), o.byte0, o.byte1};
+        if (o.code_point < all.plane0.size()) {
+            all.plane0[o.code_point] = e;
+            continue;
+        }
+        const auto it =
+            std::lower_bound(all.beyond.begin(), all.beyond.end(), o.code_point, before);
+        if (it != all.beyond.end() && it->first == o.code_point)
+            it->second = e;
         else
-            all.insert(it, e);
+            all.beyond.insert(it, {o.code_point, e});
     }
     return all;
 }
 
 const Encoding* find_encoding(std::uint32_t code_point) {
-    static const std::vector<Encoding> encodings = build_encodings();
-    const auto it =
-        std::lower_bound(encodings.begin(), encodings.end(), Encoding{code_point, 0, 0, 0});
-    if (it == encodings.end() || it->code_point != code_point || it->length < 0) return nullptr;
-    return &*it;
+    static const Encodings encodings = build_encodings();
+    const Encoding* e = nullptr;
+    if (code_point < encodings.plane0.size()) {
+        e = &encodings.plane0[code_point];
+    } else {
+        const auto it =
+            std::lower_bound(encodings.beyond.begin(), encodings.beyond.end(), code_point, before);
+        if (it != encodings.beyond.end() && it->first == code_point) e = &it->second;
+    }
+    return e != nullptr && e->length >= 0 ? e : nullptr;
 }
 
 } // namespace
