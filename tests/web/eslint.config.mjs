@@ -35,6 +35,11 @@ export default [
         languageOptions:
             {sourceType: 'module', globals: {...globals.browser, ...program, soranika: 'readonly'}},
     },
+    // The served page's first script: a classic script in its head (written in by the build).
+    {
+        files: ['src/app/web/early.js'],
+        languageOptions: {sourceType: 'script', globals: {...globals.browser}},
+    },
     // The replay's page script: a classic script beside the replay program.
     {
         files: ['tests/app/web/*.js'],

@@ -1,8 +1,8 @@
 // The page's start: the parts of the page connected to each other (the toolkit's windows and
-// boxes know nothing of the visitor's folders or the editor), the program loaded (compressed
-// when served, unpack.js; one script from a plain folder) with the page's own folder ready (a
-// class page's teacher's folder, the sets links brought earlier) and a link in the address
-// opened, and, once the main window is readable, the rest of the font and the offline copy.
+// boxes know nothing of the visitor's folders or the editor), the program loaded (when served,
+// as the page's head fetched it, unpack.js; one script from a plain folder) with the page's own
+// folder ready (a class page's teacher's folder, the sets links brought earlier) and a link in the
+// address opened, and, once the main window is readable, the rest of the font and the offline copy.
 import {expose} from './bridge.js';
 import * as classPage from './class_page.js';
 import * as classZip from './class_zip.js';
@@ -49,11 +49,7 @@ function moreFonts() {
         document.head.appendChild(link);
         return Promise.resolve();
     }
-    return unpack.fetchPacked('fonts/more.css', 'text/css')
-        .then((r) => {
-            if (!r.ok) throw new Error(`${r.url}: ${r.status}`);
-            return r.text();
-        })
+    return unpack.moreFonts()
         .then((css) => {
             // Its addresses are the slices' names beside it, made whole here, so that the
             // rules serve as they are wherever they are copied (the editor's printed sheet).
@@ -107,16 +103,10 @@ function start() {
     // Served, the program comes compressed (unpack.js); from a plain folder it is one script.
     const script = document.createElement('script');
     if (served) {
-        Promise
-            .all([
-                unpack.loadProgram(m),
-                unpack.fetchPacked('soranika.js', 'text/javascript').then((r) => r.text()),
-                moreFonts(),
-            ])
-            .then(([, text]) => {
-                script.textContent = text;
-                document.body.appendChild(script);
-            }, (e) => console.error('the program did not load: ' + e));
+        Promise.all([unpack.loadProgram(m), moreFonts()]).then(([text]) => {
+            script.textContent = text;
+            document.body.appendChild(script);
+        }, (e) => console.error('the program did not load: ' + e));
     } else {
         moreFonts();
         script.src = 'soranika.js';

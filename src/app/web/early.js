@@ -1,0 +1,65 @@
+// The served page's first steps, run from its head before the style sheets are read (the build
+// writes this script into index.html): every file the main window waits for is fetched at once,
+// compressed (gzip, made by the build), so that a server that compresses nothing sends no more
+// than one that does; each is unpacked as it arrives, and the program's WebAssembly is compiled
+// while it downloads. None of it waits for the page's scripts, which take what was started here
+// from soranikaEarly (unpack.js). A server that unpacks .gz files itself, or a browser without
+// DecompressionStream (which then fetches the plain files), is handled too. Not used from a plain
+// folder, where the program and its folder are one script.
+(() => {
+    if (!/^https?:$/.test(location.protocol)) return;
+    const canUnpack = typeof DecompressionStream === 'function';
+
+    // The response's body, unpacked if it is still gzip (its first two bytes say so).
+    async function unpacked(response, type) {
+        if (!response.ok) throw new Error(`${response.url}: ${response.status}`);
+        const reader = response.body.getReader();
+        const first = await reader.read();
+        const rest = new ReadableStream({
+            start(c) {
+                if (!first.done) c.enqueue(first.value);
+            },
+            async pull(c) {
+                const {done, value} = await reader.read();
+                if (done)
+                    c.close();
+                else
+                    c.enqueue(value);
+            },
+        });
+        const gzip = !first.done && first.value[0] === 0x1f && first.value[1] === 0x8b;
+        return new Response(
+            gzip ? rest.pipeThrough(new DecompressionStream('gzip')) : rest,
+            {headers: {'Content-Type': type}});
+    }
+
+    // A file of the page as its plain bytes, fetched compressed where the browser can unpack it.
+    function fetchPacked(name, type) {
+        if (!canUnpack) return fetch(name);
+        return fetch(name + '.gz').then((r) => unpacked(r, type));
+    }
+
+    const text = (name, type) => fetchPacked(name, type).then((r) => {
+        if (!r.ok) throw new Error(`${r.url}: ${r.status}`);
+        return r.text();
+    });
+    const wasm = fetchPacked('soranika.wasm', 'application/wasm');
+    // Each is taken by the page's scripts; a failure is theirs to say, not the browser's.
+    const taken = (promise) => {
+        promise.catch(() => {});
+        return promise;
+    };
+    globalThis.soranikaEarly = {
+        scripts: taken(text('page-scripts.js', 'text/javascript')),
+        program: taken(
+            'compileStreaming' in WebAssembly ?
+                wasm.then((r) => WebAssembly.compileStreaming(r)) :
+                wasm.then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b))),
+        programScript: taken(text('soranika.js', 'text/javascript')),
+        demoFolder: taken(fetchPacked('soranika.data', 'application/octet-stream').then((r) => {
+            if (!r.ok) throw new Error(`${r.url}: ${r.status}`);
+            return r.arrayBuffer();
+        })),
+        moreFonts: taken(text('fonts/more.css', 'text/css')),
+    };
+})();
