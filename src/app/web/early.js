@@ -50,11 +50,11 @@
         return promise;
     };
     globalThis.soranikaEarly = {
-        scripts: taken(text('page-scripts.js', 'text/javascript')),
         program: taken(
             'compileStreaming' in WebAssembly ?
                 wasm.then((r) => WebAssembly.compileStreaming(r)) :
                 wasm.then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b))),
+        scripts: taken(text('page-scripts.js', 'text/javascript')),
         programScript: taken(text('soranika.js', 'text/javascript')),
         demoFolder: taken(fetchPacked('soranika.data', 'application/octet-stream').then((r) => {
             if (!r.ok) throw new Error(`${r.url}: ${r.status}`);

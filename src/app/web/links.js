@@ -52,9 +52,9 @@ export function refused(message) {
     say(message);
 }
 
-// Before the program starts: the files earlier links brought, back into the page's own folder.
-export async function restoreKept() {
-    const files = await folders.linked();
+// Before the program starts: the files earlier links brought (folders.linked, read while the
+// program loads), back into the page's own folder.
+export function restoreKept(files) {
     try {
         folders.writeFiles(folders.homeFolder(), files);
     } catch (e) {

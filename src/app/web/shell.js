@@ -81,15 +81,17 @@ function start() {
                 'クラスページは、サーバーから ひらいた ページで つくれます。';
     });
     addEventListener('hashchange', links.openInAddress);
-    // A class page's folder is fetched while the program loads; it and the kept links are in
-    // the page's file system before the program starts.
+    // A class page's folder and the files links brought are fetched and read while the program
+    // loads; they are in the page's file system before the program starts.
     // Only a class page (its index.html carries the mark scripts/publish puts in) asks for one.
     const isClassPage = served && !!document.querySelector('meta[name="soranika-class"]');
     const classFolder = isClassPage ? classPage.fetchFolder() : null;
+    const kept = folders.linked();
     const ready = () => {
         Module.addRunDependency('soranika-folder');
         (isClassPage ? classPage.install(classFolder) : Promise.resolve())
             .catch((e) => console.warn('no class folder: ' + e))
+            .then(() => kept)
             .then(links.restoreKept)
             .finally(() => Module.removeRunDependency('soranika-folder'));
     };
