@@ -9,6 +9,8 @@
 import {readFileSync, writeFileSync} from 'node:fs';
 import {basename} from 'node:path';
 
+import {compact} from './web_compact.mjs';
+
 const [out, entry, ...files] = process.argv.slice(2);
 if (!out || !entry) {
     console.error('usage: node web_bundle.mjs OUT ENTRY FILE...');
@@ -88,5 +90,6 @@ const parts = order.map(
     (name) => `// ${name}\nconst ${variable(name)} = (() => {\n${modules.get(name).code}\n})();`);
 writeFileSync(
     out,
-    `// The page's scripts in one (made by web_bundle.mjs from their modules).\n'use strict';\n${
-        parts.join('\n\n')}\n`);
+    compact(
+        `// The page's scripts in one (made by web_bundle.mjs from their modules).\n'use strict';\n${
+            parts.join('\n\n')}\n`));

@@ -9,6 +9,8 @@ import {after, describe, it} from 'node:test';
 import {fileURLToPath} from 'node:url';
 import vm from 'node:vm';
 
+import {compact} from '../../cmake/web_compact.mjs';
+
 const bundler = join(dirname(fileURLToPath(import.meta.url)), '../../cmake/web_bundle.mjs');
 const folder = mkdtempSync(join(tmpdir(), 'soranika-bundle-'));
 after(() => rmSync(folder, {recursive: true, force: true}));
@@ -96,5 +98,42 @@ export async function later() {}
             assert.equal(status, 1, Object.values(modules)[0]);
             assert.match(error, message);
         }
+    });
+});
+
+// What the page fetches: the scripts without comments, indentation and blank lines, and still
+// the same program (cmake/web_compact.mjs).
+describe('compacted page script', () => {
+    const run = (text) => {
+        const context = vm.createContext({});
+        vm.runInContext(text, context);
+        return JSON.stringify(context.out);
+    };
+    it('drops comments and indentation, and keeps what the script does', () => {
+        // Each case: a script that sets `out`; what it sets must not change.
+        const cases = [
+            // a comment that held the line break between two statements without semicolons
+            'let a = 1 /* one\n two */\nlet b = a\nout = [a, b]\n',
+            // return followed by a comment and a line break: still returns nothing
+            'function f() {\n    return /* nothing */\n        42;\n}\nout = f();\n',
+            // template literals keep every space, blank line and comment-like text
+            'out = `  a\n\n    // not a comment\n  /* nor this */ b  \n`;\n',
+            'const x = 2;\nout = `${x} //${ /* gone */ x}\n\n  end`;\n',
+            // strings and regular expressions that look like comments
+            'out = [\'// a\', "/* b */", /\\/\\/c/.source, 10 / 2 / 5];\n',
+        ];
+        for (const script of cases) {
+            const small = compact(script);
+            assert.equal(run(small), run(script), script);
+            assert.ok(!/^[ \t]/m.test(small.replace(/`[^`]*`/g, '')), small);
+        }
+        assert.equal(
+            compact('// head\nconst a = 1; // tail\n\n\n    /** doc */\nout = a;\n'),
+            'const a = 1;\nout = a;\n');
+    });
+    it('makes the page\'s own scripts a good deal smaller', () => {
+        const root = join(dirname(fileURLToPath(import.meta.url)), '../..');
+        const shell = readFileSync(join(root, 'src/app/web/early.js'), 'utf8');
+        assert.ok(compact(shell).length < shell.length * 0.7);
     });
 });
