@@ -9,6 +9,7 @@ const program = {
     Module: 'writable',
     FS: 'readonly',
     HEAPU8: 'readonly',
+    HEAPU16: 'readonly',
     HEAPU32: 'readonly',
     HEAPF64: 'readonly',
     UTF8ToString: 'readonly',

@@ -6,6 +6,9 @@
 // synchronously, as the player needs their pixels at once.
 #include <emscripten.h>
 #include <png.h>
+
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -42,19 +45,17 @@ EM_JS(void, js_paint_metrics, (int id, const char* font, double* out),
       { soranika.paint.metrics(id, UTF8ToString(font), out); });
 EM_JS(double, js_paint_advance, (int id, const char* font, const char* text),
       { return soranika.paint.advance(id, UTF8ToString(font), UTF8ToString(text)); });
-EM_JS(void, js_paint_text_begin,
+EM_JS(void, js_paint_text,
       (int id, const char* font, double m11, double m12, double m21, double m22, double dx,
        double dy, const double* clip, int clip_count, int bg, const char* bg_color, double x,
-       double y, double w, double h, const char* color),
+       double y, double w, double h, const char* color, const char16_t* text,
+       const double* pieces, int piece_count, int underline, int strike_out, double size),
       {
-          soranika.paint.textBegin(id, UTF8ToString(font), m11, m12, m21, m22, dx, dy, clip,
-                                  clip_count, bg, UTF8ToString(bg_color), x, y, w, h,
-                                  UTF8ToString(color));
+          soranika.paint.text(id, UTF8ToString(font), m11, m12, m21, m22, dx, dy, clip,
+                             clip_count, bg, UTF8ToString(bg_color), x, y, w, h,
+                             UTF8ToString(color), text, pieces, piece_count, underline,
+                             strike_out, size);
       });
-EM_JS(void, js_paint_text_piece,
-      (int id, const char* text, double x, double y, int underline, int strike_out, double size),
-      { soranika.paint.textPiece(id, UTF8ToString(text), x, y, underline, strike_out, size); });
-EM_JS(void, js_paint_text_end, (int id), { soranika.paint.textEnd(id); });
 EM_JS(void, js_paint_read, (int id, void* out), { soranika.paint.read(id, out); });
 // clang-format on
 
@@ -80,6 +81,35 @@ std::vector<double> commands(const Path& path) {
         }
     }
     return out;
+}
+
+// The box around every point of a path, control points too, grown by grow on each side.
+Rect reach(const Path& path, double grow) {
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (const Path::Element& e : path.elements()) {
+        const int points = e.kind == Path::Kind::Cubic ? 3 : e.kind == Path::Kind::Close ? 0 : 1;
+        for (int i = 0; i < points; ++i) {
+            left = std::min(left, e.p[i].x), right = std::max(right, e.p[i].x);
+            top = std::min(top, e.p[i].y), bottom = std::max(bottom, e.p[i].y);
+        }
+    }
+    return Rect::from_corners({left - grow, top - grow}, {right + grow, bottom + grow});
+}
+
+// Where a text run may leave ink, in device pixels: its cell (the background) and around each
+// piece's pen position room for its glyphs, four ems a UTF-16 unit to the right and two ems
+// every other way, more than any glyph of a text font reaches.
+Rect reach(const TextRun& run) {
+    const double em = std::max({run.cell.height, double(run.font.pixel_size), 1.0});
+    double left = run.cell.x, top = run.cell.y;
+    double right = run.cell.x + run.cell.width, bottom = run.cell.y + run.cell.height;
+    for (const TextRun::Piece& piece : run.pieces) {
+        left = std::min(left, piece.at.x - 2 * em);
+        top = std::min(top, piece.at.y - 2 * em);
+        right = std::max(right, piece.at.x + (2 + 4 * double(piece.text.size())) * em);
+        bottom = std::max(bottom, piece.at.y + 2 * em);
+    }
+    return run.placement.map_bounds(Rect::from_corners({left, top}, {right, bottom}));
 }
 
 std::vector<unsigned char> rgba(const Image& image) {
@@ -134,7 +164,16 @@ public:
     int width() const override { return m_width; }
     int height() const override { return m_height; }
 
+    // Drawings wholly beside the picture are left out before they cross to the page: a picture
+    // box shows the top-left part of a large picture, and the page's drawing calls cost far
+    // more than these tests. A box with NaN in it is drawn, as before.
+    bool beside(const Rect& box) const {
+        return box.x > m_width || box.y > m_height || box.x + box.width < 0 ||
+               box.y + box.height < 0;
+    }
+
     void fill(const Path& device, const Brush& brush) override {
+        if (beside(reach(device, 1))) return;
         const std::vector<double> p = commands(device);
         const Color c = brush.color;
         std::vector<unsigned char> pattern;
@@ -150,6 +189,8 @@ public:
     }
 
     void stroke(const Path& device, const Pen& pen) override {
+        // Mitred corners reach out at most ten half widths.
+        if (beside(reach(device, 5 * std::max(pen.width, 1.0) + 2))) return;
         const std::vector<double> p = commands(device);
         const Color c = pen.color;
         js_paint_stroke(m_id, p.data(), int(p.size()), c.r, c.g, c.b, c.a, pen.width, int(pen.dash),
@@ -176,6 +217,8 @@ public:
 
     void draw_image(const Image& image, const Rect& source, const Affine& t, bool smooth,
                     Blend blend) override {
+        const Rect placed = t.map_bounds({0, 0, source.width, source.height});
+        if (beside({placed.x - 1, placed.y - 1, placed.width + 2, placed.height + 2})) return;
         const std::vector<unsigned char> bytes = rgba(image);
         js_paint_image(m_id, bytes.data(), image.width, image.height, source.x, source.y,
                        source.width, source.height, t.m11, t.m12, t.m21, t.m22, t.dx, t.dy, smooth,
@@ -198,18 +241,30 @@ public:
         return js_paint_advance(m_id, css(font).c_str(), utf8(text).c_str());
     }
 
+    // The whole run crosses to the page in one call: its pieces' text one after another, and
+    // for each its pen position and where its text lies. A NUL is dropped rather than ending
+    // the text early, as in utf8().
     void draw_text(const TextRun& run) override {
+        if (beside(reach(run))) return;
         const std::vector<double> clip = run.clip ? commands(*run.clip) : std::vector<double>();
+        std::u16string text;
+        std::vector<double> pieces;
+        pieces.reserve(4 * run.pieces.size());
+        for (const TextRun::Piece& piece : run.pieces) {
+            const std::size_t first = text.size();
+            for (char16_t c : piece.text)
+                if (c != u'\0') text.push_back(c);
+            pieces.insert(pieces.end(),
+                          {piece.at.x, piece.at.y, double(first), double(text.size() - first)});
+        }
         const Affine& t = run.placement;
         const Rect& bg = run.cell;
-        js_paint_text_begin(m_id, css(run.font).c_str(), t.m11, t.m12, t.m21, t.m22, t.dx, t.dy,
-                            clip.data(), int(clip.size()), run.background.has_value(),
-                            css(run.background.value_or(Color{})).c_str(), bg.x, bg.y, bg.width,
-                            bg.height, css(run.color).c_str());
-        for (const TextRun::Piece& piece : run.pieces)
-            js_paint_text_piece(m_id, utf8(piece.text).c_str(), piece.at.x, piece.at.y,
-                                run.font.underline, run.font.strike_out, run.font.pixel_size);
-        js_paint_text_end(m_id);
+        js_paint_text(m_id, css(run.font).c_str(), t.m11, t.m12, t.m21, t.m22, t.dx, t.dy,
+                      clip.data(), int(clip.size()), run.background.has_value(),
+                      css(run.background.value_or(Color{})).c_str(), bg.x, bg.y, bg.width,
+                      bg.height, css(run.color).c_str(), text.data(), pieces.data(),
+                      int(run.pieces.size()), run.font.underline, run.font.strike_out,
+                      run.font.pixel_size);
     }
 
     // JPEG streams go to the program's own decoder; PNG inside a bitmap record is left out.

@@ -49,12 +49,23 @@ function path(at, count) {
 }
 const rule = (winding) => (winding ? 'nonzero' : 'evenodd');
 
-// Straight RGBA bytes into a canvas of their own.
+// Straight RGBA bytes on the one canvas that holds pictures while they are drawn: making a
+// canvas and its context for each costs far more than the pixels of the small bitmaps that
+// metafiles carry. A canvas drawn from, or made a pattern, is copied as it is at that moment,
+// so the next picture may overwrite it. Its size is the picture's, as a pattern repeats all of
+// it.
+let source = null, sourceCtx = null;
 function picture(at, w, h) {
-    const c = canvas(w, h);
+    if (!source) {
+        source = canvas(w, h);
+        sourceCtx = source.getContext('2d', cpu);
+    } else if (source.width !== w || source.height !== h) {
+        source.width = w;
+        source.height = h;
+    }
     const data = new ImageData(new Uint8ClampedArray(HEAPU8.slice(at, at + w * h * 4)), w, h);
-    c.getContext('2d', cpu).putImageData(data, 0, 0);
-    return c;
+    sourceCtx.putImageData(data, 0, 0);
+    return source;
 }
 
 // The eight-pixel hatches, one byte a row, bit x for column x.
@@ -143,12 +154,15 @@ function maskBounds(s) {
 
 // The part of a drawing's area that its clip's mask can show; null when none.
 const underMask = (s, area) => meet(area, s.mask.bounds);
+const inside = (a, b) =>
+    b && a[0] >= b[0] && a[1] >= b[1] && a[0] + a[2] <= b[0] + b[2] && a[1] + a[3] <= b[1] + b[3];
 
 // Where a drawing goes: the picture itself under the plain clip, or a scratch canvas when a
 // mask cuts it. With a mask only the part that the drawing may cover (area, default the
-// whole surface) is drawn, cut and laid on, so that small shapes cost little: the scratch
-// canvas is as large as the area, as laying a canvas on another copies all of it. Its origin
-// is the area's corner; the picture's coordinates stay the drawing's own.
+// whole surface) is drawn, cut and laid on, so that small shapes cost little: laying a canvas
+// on another copies all of the part laid. The scratch canvas only grows, as making a canvas
+// again costs more than clearing the part used; its origin is the area's corner, the
+// picture's coordinates stay the drawing's own. Between drawings it is in its first state.
 function begin(s, area) {
     if (s.mask) {
         s.area = area || [0, 0, s.w, s.h];
@@ -156,13 +170,15 @@ function begin(s, area) {
         if (!s.scratch) {
             s.scratch = canvas(w, h);
             s.scratchCtx = s.scratch.getContext('2d', cpu);
-        } else {
-            s.scratch.width = w; // clears it and its state
-            s.scratch.height = h;
+        } else if (s.scratch.width < w || s.scratch.height < h) {
+            s.scratch.width = Math.max(w, s.scratch.width);
+            s.scratch.height = Math.max(h, s.scratch.height);
         }
-        s.scratchCtx.setTransform(1, 0, 0, 1, -x, -y);
-        s.scratchCtx.save();
-        return s.scratchCtx;
+        const g = s.scratchCtx;
+        g.save();
+        g.clearRect(0, 0, w, h);
+        g.setTransform(1, 0, 0, 1, -x, -y);
+        return g;
     }
     s.ctx.save();
     for (const c of s.clips) s.ctx.clip(c[0], c[1]);
@@ -173,37 +189,41 @@ function end(s, blend) {
         s.ctx.restore();
         return;
     }
-    const [x, y, w, h] = s.area, m = s.mask;
-    s.scratchCtx.restore();
+    const [x, y, w, h] = s.area, m = s.mask, g = s.scratchCtx;
+    g.restore();
     if (!meet(s.area, m.bounds)) return; // none of it shows
-    s.scratchCtx.setTransform(1, 0, 0, 1, 0, 0);
-    s.scratchCtx.globalCompositeOperation = 'destination-in';
-    s.scratchCtx.drawImage(m, x - m.bounds[0], y - m.bounds[1], w, h, 0, 0, w, h);
+    cover(m, s.area);
+    g.globalCompositeOperation = 'destination-in';
+    g.drawImage(m.c, x - m.box[0], y - m.box[1], w, h, 0, 0, w, h);
+    g.globalCompositeOperation = 'source-over';
     s.ctx.save();
     s.ctx.globalCompositeOperation = blend || 'source-over';
     s.ctx.drawImage(s.scratch, 0, 0, w, h, x, y, w, h);
     s.ctx.restore();
 }
 
-// The clip as a mask: opaque where drawing shows. The mask's canvas covers only where it can
-// be opaque (its bounds), its origin at their corner.
-function mask(s) {
-    const bounds = maskBounds(s);
-    const [x, y, w, h] = bounds || [0, 0, 1, 1];
-    const m = canvas(w, h);
-    const g = m.getContext('2d', cpu);
+// The clip as a mask: opaque where drawing shows. It is painted only where drawings under it
+// have needed it so far (box), on a canvas whose origin is that box's corner: a clip that
+// takes away a small shape leaves nearly the whole picture open, and a mask of all of it
+// would cost more than the few drawings made under it. A drawing beyond the box paints the
+// mask again over the box that holds both.
+function mask(s) { s.mask = {bounds: maskBounds(s), steps: s.steps.slice(), box: null, c: null}; }
+function cover(m, area) {
+    if (inside(area, m.box)) return;
+    m.box = join(m.box, area);
+    const [x, y, w, h] = m.box;
+    m.c = canvas(w, h);
+    const g = m.c.getContext('2d', cpu);
     g.translate(-x, -y);
     g.fillStyle = '#000';
-    if (!s.steps.length || s.steps[0][0] !== 4) g.fillRect(x, y, w, h);
+    if (!m.steps.length || m.steps[0][0] !== 4) g.fillRect(x, y, w, h);
     const modes = ['destination-in', 'source-over', 'xor', 'destination-out'];
-    for (const step of s.steps) {
+    for (const step of m.steps) {
         const op = step[0];
         if (op === 4) g.clearRect(x, y, w, h);
         g.globalCompositeOperation = op === 4 ? 'source-over' : modes[op];
         g.fill(step[1], step[2]);
     }
-    m.bounds = bounds;
-    s.mask = m;
 }
 
 // A drawing's own placement (setTransform) on where begin() draws it.
@@ -218,6 +238,18 @@ function settle(s) {
     s.stale = false;
     mask(s);
     if (s.saved) Object.assign(s.saved, {mask: s.mask, stale: false});
+}
+
+// Text of the program's memory; a lone surrogate becomes U+FFFD, as in the program's own
+// UTF-16 to UTF-8.
+const utf16 = new TextDecoder('utf-16le');
+function piece(ctx, text, x, y, underline, strikeOut, size) {
+    ctx.fillText(text, x, y);
+    if (!underline && !strikeOut) return;
+    const w = ctx.measureText(text).width;
+    const thick = Math.max(1, Math.round(size / 16));
+    if (underline) ctx.fillRect(x, y + Math.max(1, size / 10), w, thick);
+    if (strikeOut) ctx.fillRect(x, y - size * 0.3, w, thick);
 }
 
 const blends = ['source-over', 'multiply', 'lighten', 'difference'];
@@ -360,9 +392,11 @@ export const paint = {
         return ctx.measureText(text).width;
     },
 
-    // A text run: begun with its placement and its own clip, then its pieces, then ended.
-    textBegin(
-        id, font, m11, m12, m21, m22, dx, dy, clipAt, clipCount, bg, bgColor, x, y, w, h, color) {
+    // A text run in one call: its placement, its own clip and background, then its pieces,
+    // each [x, y, first, count] in pieces, count UTF-16 units from first in the run's text.
+    text(
+        id, font, m11, m12, m21, m22, dx, dy, clipAt, clipCount, bg, bgColor, x, y, w, h, color,
+        textAt, piecesAt, pieceCount, underline, strikeOut, size) {
         const s = surfaces.get(id);
         settle(s);
         // The cell, with an em of room around it for glyphs that reach out of their advance.
@@ -388,29 +422,25 @@ export const paint = {
         ctx.font = font;
         ctx.fillStyle = color;
         ctx.textBaseline = 'alphabetic';
-        s.text = ctx;
-    },
-    textPiece(id, text, x, y, underline, strikeOut, size) {
-        const ctx = surfaces.get(id).text;
-        ctx.fillText(text, x, y);
-        if (!underline && !strikeOut) return;
-        const w = ctx.measureText(text).width;
-        const thick = Math.max(1, Math.round(size / 16));
-        if (underline) ctx.fillRect(x, y + Math.max(1, size / 10), w, thick);
-        if (strikeOut) ctx.fillRect(x, y - size * 0.3, w, thick);
-    },
-    textEnd(id) {
-        const s = surfaces.get(id);
-        s.text = null;
+        const pieces = HEAPF64.subarray(piecesAt >> 3, (piecesAt >> 3) + 4 * pieceCount);
+        for (let i = 0; i < pieces.length; i += 4) {
+            const first = (textAt >> 1) + pieces[i + 2];
+            const text = utf16.decode(HEAPU16.subarray(first, first + pieces[i + 3]));
+            piece(ctx, text, pieces[i], pieces[i + 1], underline, strikeOut, size);
+        }
         end(s);
     },
 
-    // The pixels as straight 0xAARRGGBB words.
+    // The pixels as straight 0xAARRGGBB words. The canvas's RGBA bytes read as little-endian
+    // words are 0xAABBGGRR: red and blue change places.
     read(id, out) {
         const s = surfaces.get(id);
         const d = s.ctx.getImageData(0, 0, s.w, s.h).data;
+        const rgba = new Uint32Array(d.buffer, d.byteOffset, s.w * s.h);
         const words = HEAPU32.subarray(out >> 2, (out >> 2) + s.w * s.h);
-        for (let i = 0, j = 0; i < words.length; i++, j += 4)
-            words[i] = ((d[j + 3] << 24) | (d[j] << 16) | (d[j + 1] << 8) | d[j + 2]) >>> 0;
+        for (let i = 0; i < words.length; i++) {
+            const v = rgba[i];
+            words[i] = (v & 0xff00ff00) | ((v & 0xff) << 16) | ((v >>> 16) & 0xff);
+        }
     },
 };
