@@ -3,9 +3,10 @@
 // a question set's load and a JPEG attachment's decode inside the page, a link that carries a
 // 50-question set opened to its first question (the link made by the desktop's link code,
 // tests/setlink's setlink_make_link, when the desktop build is there), the heaviest metafile
-// sample drawn by the page's player (the desktop's figure is bench_wmf's); then the offline copy:
-// what the service worker keeps, first paint from its cache with the server gone, and the size
-// of the form that opens from a plain folder. Then a school Chromebook's first visit: a fresh
+// sample drawn by the page's player, warm, in a picture box and whole (the desktop's figure is
+// bench_wmf's, in the picture box); then the offline copy: what the service worker keeps, first
+// paint from its cache with the server gone, and the size of the form that opens from a plain
+// folder. Then a school Chromebook's first visit: a fresh
 // profile, the CPU slowed four times and the network to 1.6 Mbps down with 150 ms latency, from
 // a server that compresses nothing: when the main window is readable in its own font, what
 // crossed the network by then (and for a class of thirty), and the desktop program's first
@@ -126,21 +127,39 @@ if (existsSync(makeLink)) {
 const firsts = [];
 for (let i = 0; i < visits; i++)
     firsts.push(await firstVisit(session, {cpu: 4, kbps: 1600, latency: 150}));
-// The heaviest metafile sample (region clips around most of its drawings), decoded whole.
+// The heaviest metafile sample (region clips around most of its drawings) in the 369 x 249
+// picture box, the size bench_wmf draws it at on the desktop, and whole. Both sides are timed
+// warm: bench_wmf's figure is the mean of many decodes, and the page's first decodes run while
+// the browser still compiles the program and its scripts, so the page decodes it for two
+// seconds first; that first decode, cold, is printed too.
 const heavy =
     readFileSync(join(testdata, 'emf', 'libuemf', 'test_libuemf_ref30.emf')).toString('base64');
-const metafiles = [];
+const metafiles = {
+    box: [],
+    whole: [],
+    cold: 0
+};
 {
     const page = await open(session);
     await page.waitForFunction(
         () => performance.getEntriesByName('soranika-main-window').length > 0);
-    for (let i = 0; i < runs; i++)
-        metafiles.push(await page.evaluate((base64) => {
-            FS.writeFile('/tmp/heavy.emf', Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
-            const t = performance.now();
-            _soranika_decode_picture(allocateUTF8('/tmp/heavy.emf'), 3);
-            return performance.now() - t;
-        }, heavy));
+    await page.evaluate((base64) => {
+        FS.writeFile('/tmp/heavy.emf', Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+    }, heavy);
+    const decode = (width, height) => page.evaluate((width, height) => {
+        const t = performance.now();
+        _soranika_decode_picture(allocateUTF8('/tmp/heavy.emf'), 3, width, height);
+        return performance.now() - t;
+    }, width, height);
+    metafiles.cold = await decode(369, 249);
+    for (const start = Date.now(); Date.now() - start < 2000;) {
+        await decode(369, 249);
+        await decode(0, 0);
+    }
+    for (let i = 0; i < runs; i++) {
+        metafiles.box.push(await decode(369, 249));
+        metafiles.whole.push(await decode(0, 0));
+    }
     await page.close();
 }
 // The installed copy: the worker keeps the page, the server goes, the page starts from the cache.
@@ -202,14 +221,17 @@ console.log(
     `  before the main window: ${byShown.files.map((f) => `${f.name} ${kb(f.bytes)}`).join(', ')}`);
 console.log(`a class of thirty until every child has the main window readable: ${
     (30 * byShown.bytesSettled / 1e6).toFixed(1)} MB`);
+const times = (xs) =>
+    `${median(xs).toFixed(1)} ms (median of ${runs}: ${xs.map((x) => x.toFixed(1)).join(' ')})`;
+console.log(`test_libuemf_ref30.emf drawn in the page in the 369 x 249 picture box: ${
+    times(metafiles.box)}; the first time, cold: ${metafiles.cold.toFixed(0)} ms`);
 console.log(
-    `test_libuemf_ref30.emf drawn in the page: ${median(metafiles).toFixed(0)} ms (median of ${
-        runs}: ${metafiles.map((x) => x.toFixed(0)).join(' ')})`);
+    `test_libuemf_ref30.emf drawn whole (1122 x 794) in the page: ${times(metafiles.whole)}`);
 console.log(`first paint from the offline copy, no server: ${
     median(cachedPaints).toFixed(0)} ms (median of ${runs}: ${
     cachedPaints.map((x) => x.toFixed(0)).join(' ')})`);
 if (desktopMetafile)
-    console.log(`the same drawn by the desktop program, same run: ${
+    console.log(`the same drawn by the desktop program in the picture box, same run: ${
         desktopMetafile.toFixed(1)} ms CPU (bench_wmf)`);
 
 // The goals, each against its figure of this run (MB: a million bytes, as the goals count them).
@@ -230,8 +252,8 @@ const goals = [
     ],
     ['the whole offline copy as a plain server sends it', keptRaw / MB, 4, ' MB'],
     [
-        'test_libuemf_ref30.emf in the page against the desktop\'s CPU time',
-        desktopMetafile && median(metafiles) / desktopMetafile, 3, '×'
+        'test_libuemf_ref30.emf in the picture box in the page against the desktop\'s CPU time',
+        desktopMetafile && median(metafiles.box) / desktopMetafile, 3, '×'
     ],
 ];
 for (const [what, value, most, unit] of goals) {

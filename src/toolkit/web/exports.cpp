@@ -105,11 +105,14 @@ EMSCRIPTEN_KEEPALIVE const char* soranika_hint(int control_id) {
     return answer.c_str();
 }
 
-// Decodes a picture file of the page's file system whole, as a picture box would, so that the
-// decoders can be checked in the page itself. format is a media::PictureFormat. The answer is
-// the width, the height and then the straight 0xAARRGGBB pixels; null when the file cannot be
-// read or decoded, with the message in soranika_decode_message().
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* soranika_decode_picture(const char* path, int format) {
+// Decodes a picture file of the page's file system as a picture box of width x height pixels
+// would (the picture's top-left part at its own size), or whole where they are 0 or left out,
+// so that the decoders can be checked and timed in the page itself. format is a
+// media::PictureFormat. The answer is the width, the height and then the straight 0xAARRGGBB
+// pixels; null when the file cannot be read or decoded, with the message in
+// soranika_decode_message().
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* soranika_decode_picture(const char* path, int format,
+                                                                  int width, int height) {
     static std::vector<std::uint32_t> answer;
     answer.clear();
     decode_message().clear();
@@ -118,8 +121,10 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* soranika_decode_picture(const char* pa
     const std::string bytes = files::InputFile(path).read_all().value_or("");
     try {
         constexpr int kWhole = 16384;
-        const media::Picture p = media::decode_picture(media::PictureFormat(format), bytes, kWhole,
-                                                       kWhole, media::MetafileText::Draw);
+        const auto side = [](int n) { return n > 0 && n < kWhole ? n : kWhole; };
+        const media::Picture p =
+            media::decode_picture(media::PictureFormat(format), bytes, side(width), side(height),
+                                  media::MetafileText::Draw);
         answer.reserve(p.pixels.size() + 2);
         answer.push_back(std::uint32_t(p.stored_width));
         answer.push_back(std::uint32_t(p.stored_height));

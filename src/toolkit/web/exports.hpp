@@ -17,7 +17,7 @@ void soranika_spin_step(int control_id, int delta);
 void soranika_spin_leave(int control_id);
 void soranika_tick(int timer_id);
 const char* soranika_hint(int control_id);
-const std::uint32_t* soranika_decode_picture(const char* path, int format);
+const std::uint32_t* soranika_decode_picture(const char* path, int format, int width, int height);
 const char* soranika_decode_message();
 
 } // extern "C"
