@@ -35,14 +35,14 @@
 
     // A file of the page as its plain bytes, fetched compressed where the browser can unpack it.
     function fetchPacked(name, type) {
-        if (!canUnpack) return fetch(name);
-        return fetch(name + '.gz').then((r) => unpacked(r, type));
+        if (canUnpack) return fetch(name + '.gz').then((r) => unpacked(r, type));
+        return fetch(name).then((r) => {
+            if (!r.ok) throw new Error(`${r.url}: ${r.status}`);
+            return r;
+        });
     }
 
-    const text = (name, type) => fetchPacked(name, type).then((r) => {
-        if (!r.ok) throw new Error(`${r.url}: ${r.status}`);
-        return r.text();
-    });
+    const text = (name, type) => fetchPacked(name, type).then((r) => r.text());
     const wasm = fetchPacked('soranika.wasm', 'application/wasm');
     // Each is taken by the page's scripts; a failure is theirs to say, not the browser's.
     const taken = (promise) => {
@@ -56,10 +56,8 @@
                 wasm.then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b))),
         scripts: taken(text('page-scripts.js', 'text/javascript')),
         programScript: taken(text('soranika.js', 'text/javascript')),
-        demoFolder: taken(fetchPacked('soranika.data', 'application/octet-stream').then((r) => {
-            if (!r.ok) throw new Error(`${r.url}: ${r.status}`);
-            return r.arrayBuffer();
-        })),
+        demoFolder: taken(
+            fetchPacked('soranika.data', 'application/octet-stream').then((r) => r.arrayBuffer())),
         moreFonts: taken(text('fonts/more.css', 'text/css')),
     };
 })();
