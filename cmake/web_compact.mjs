@@ -1,5 +1,6 @@
 // A page script as the page fetches it: without its comments, indentation and blank lines, which
 // are a third of the page's scripts and make every visitor's copy larger; the sources keep them.
+// A style sheet (a name ending in .css) likewise, by compactCss.
 // The script is read with acorn (Debian's node-acorn, which emscripten's own tools use), so that
 // only real comments go and template literals, whose every space counts, stay as they are. A
 // comment that held a line break leaves one, so that no two lines are joined. Without acorn the
@@ -49,11 +50,20 @@ export function compact(text) {
     return (out + tidy(outside + text.slice(at))).replace(/^\n+/, '');
 }
 
+// A style sheet without its comments, indentation and blank lines. Its strings may not hold
+// "/*", which would be read as a comment's start: the build stops on one.
+export function compactCss(text) {
+    for (const string of text.match(/"[^"\n]*"|'[^'\n]*'/g) || [])
+        if (string.includes('/*')) throw new Error(`a string holds "/*": ${string}`);
+    return tidy(text.replace(/\/\*[\s\S]*?\*\//g, '')).replace(/^\n+/, '');
+}
+
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
     const [input, output] = process.argv.slice(2);
     if (!input || !output) {
         console.error('usage: node web_compact.mjs IN OUT');
         process.exit(2);
     }
-    writeFileSync(output, compact(readFileSync(input, 'utf8')));
+    const text = readFileSync(input, 'utf8');
+    writeFileSync(output, input.endsWith('.css') ? compactCss(text) : compact(text));
 }

@@ -1,18 +1,19 @@
 // Measures the browser version in headless Chromium on a local server: navigation to the main
-// window's first paint, what the page transfers (compressed as a web server would send it), and
-// a question set's load and a JPEG attachment's decode inside the page, a link that carries a
-// 50-question set opened to its first question (the link made by the desktop's link code,
-// tests/setlink's setlink_make_link, when the desktop build is there), the heaviest metafile
-// sample drawn by the page's player, warm, in a picture box and whole (the desktop's figure is
-// bench_wmf's, in the picture box); then the offline copy: what the service worker keeps, first
-// paint from its cache with the server gone, and the size of the form that opens from a plain
-// folder. Then a school Chromebook's first visit: a fresh
-// profile, the CPU slowed four times and the network to 1.6 Mbps down with 150 ms latency, from
-// a server that compresses nothing: when the main window is readable in its own font, what
-// crossed the network by then (and for a class of thirty), and the desktop program's first
-// paint and its drawing of the same metafile measured in the same run (scripts/bench-startup and
-// bench_wmf, when the desktop build is there, or BUILD names it). Last, each goal of the first
-// visit, the offline copy and the metafile player against its figure.
+// window's first paint (drawn ahead of the program, and the program's own), what the page
+// transfers (compressed as a web server would send it), and a question set's load and a JPEG
+// attachment's decode inside the page, a link that carries a 50-question set opened to its first
+// question (the link made by the desktop's link code, tests/setlink's setlink_make_link, when the
+// desktop build is there), the heaviest metafile sample drawn by the page's player, warm, in a
+// picture box and whole (the desktop's figure is bench_wmf's, in the picture box); then the
+// offline copy: what the service worker keeps, first paint from its cache with the server gone,
+// and the size of the form that opens from a plain folder. Then a school Chromebook's first
+// visit: a fresh profile, the CPU slowed four times and the network to 1.6 Mbps down with 150 ms
+// latency, from a server that compresses nothing: when the main window is readable in its own
+// font, what crossed the network by then (and for a class of thirty), and the desktop program's
+// first paint and its drawing of the same metafile measured in the same run
+// (scripts/bench-startup and bench_wmf, when the desktop build is there, or BUILD names it).
+// Last, each goal of the first visit, the offline copy and the metafile player against its
+// figure.
 // Usage: node bench/web/page.mjs [runs] [first-visit runs]   (after scripts/web --build)
 import {execFileSync} from 'node:child_process';
 import {existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
@@ -65,13 +66,21 @@ console.log(`plain-folder form: ${kb(usbRaw)}, of it soranika.js ${
 // The desktop build: its link code, and its first paint.
 const desktopBuild = process.env.BUILD || join(pageDir, '..', '..', 'build');
 const session = await start(browsers[0]);
-const paints = [], loads = [], decodes = [];
+// When the main window first showed (drawn ahead of the program, or the program's own), and
+// when the program's own did.
+const paintsOf = (page) => page.evaluate(() => {
+    const at = (name) => performance.getEntriesByName(name)[0]?.startTime ?? Infinity;
+    const own = at('soranika-main-window');
+    return {first: Math.min(at('soranika-main-window-ahead'), own), own};
+});
+const paints = [], ownPaints = [], loads = [], decodes = [];
 for (let i = 0; i < runs; i++) {
     const page = await open(session);
     await page.waitForFunction(
         () => performance.getEntriesByName('soranika-main-window').length > 0);
-    paints.push(await page.evaluate(
-        () => performance.getEntriesByName('soranika-main-window')[0].startTime));
+    const {first, own} = await paintsOf(page);
+    paints.push(first);
+    ownPaints.push(own);
     // The load and the decode, timed around the page's own handlers.
     const times = await page.evaluate(() => {
         const button = (form, name) =>
@@ -174,8 +183,7 @@ const cachedPaints = [];
         await page.waitForFunction(
             () => performance.getEntriesByName('soranika-main-window').length > 0,
             {timeout: 30000});
-        cachedPaints.push(await page.evaluate(
-            () => performance.getEntriesByName('soranika-main-window')[0].startTime));
+        cachedPaints.push((await paintsOf(page)).first);
     }
     await page.close();
 }
@@ -198,7 +206,8 @@ if (existsSync(benchWmf)) {
     desktopMetafile = JSON.parse(out).benchmarks[0].cpu_time;
 }
 console.log(`first paint of the main window: ${median(paints).toFixed(0)} ms (median of ${runs}: ${
-    paints.map((x) => x.toFixed(0)).join(' ')})`);
+    paints.map((x) => x.toFixed(0)).join(' ')}); the program's own window ${
+    median(ownPaints).toFixed(0)} ms`);
 if (linkOpens.length)
     console.log(`a link to a 50-question set, navigation to its first question: ${
         median(linkOpens).toFixed(

@@ -9,7 +9,7 @@ import {after, describe, it} from 'node:test';
 import {fileURLToPath} from 'node:url';
 import vm from 'node:vm';
 
-import {compact} from '../../cmake/web_compact.mjs';
+import {compact, compactCss} from '../../cmake/web_compact.mjs';
 
 const bundler = join(dirname(fileURLToPath(import.meta.url)), '../../cmake/web_bundle.mjs');
 const folder = mkdtempSync(join(tmpdir(), 'soranika-bundle-'));
@@ -136,4 +136,13 @@ describe('compacted page script', () => {
         const shell = readFileSync(join(root, 'src/app/web/early.js'), 'utf8');
         assert.ok(compact(shell).length < shell.length * 0.7);
     });
+    it('drops a style sheet\'s comments and indentation, and stops on a string holding "/*"',
+       () => {
+           assert.equal(
+               compactCss(
+                   '/* the page */\nhtml { margin: 0; }\n\n/* two\n lines */\n' +
+                   '.a { content: "x"; } /* after */\n    .b { font: 12px \'MS PGothic\'; }\n'),
+               'html { margin: 0; }\n.a { content: "x"; }\n.b { font: 12px \'MS PGothic\'; }\n');
+           assert.throws(() => compactCss('.a::after { content: "/* no */"; }\n'), /\/\*/);
+       });
 });

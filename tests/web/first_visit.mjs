@@ -1,7 +1,7 @@
 // A first visit to the served page in a fresh profile (Chromium): what crossed the network
-// before the main window showed, file by file, and when the window was readable in its own
-// font. Optionally under a slow CPU and network, set through the DevTools protocol. Used by
-// the first-paint budget test and by bench/web/page.mjs.
+// before the main window showed (drawn ahead of the program, or the program's own), file by
+// file, and when the window was readable in its own font. Optionally under a slow CPU and network,
+// set through the DevTools protocol. Used by the first-paint budget test and by bench/web/page.mjs.
 import {pageDir} from './helpers.mjs';
 
 export {pageDir};
@@ -37,8 +37,12 @@ export async function firstVisit(session, conditions = null, viewport = {
             () => performance.getEntriesByName('soranika-main-window-fonts').length > 0,
             {timeout: 180000, polling: 50});
         const r = await page.evaluate(() => {
-            const shown = performance.getEntriesByName('soranika-main-window')[0].startTime;
-            const settled = performance.getEntriesByName('soranika-main-window-fonts')[0].startTime;
+            const at = (name) => performance.getEntriesByName(name)[0]?.startTime ?? Infinity;
+            // The main window shows first drawn ahead of the program, in its fonts, or as the
+            // program's own.
+            const ahead = at('soranika-main-window-ahead');
+            const shown = Math.min(ahead, at('soranika-main-window'));
+            const settled = Math.min(ahead, at('soranika-main-window-fonts'));
             const entries = [
                 performance.getEntriesByType('navigation')[0],
                 ...performance.getEntriesByType('resource')

@@ -1,5 +1,7 @@
 // A static server for the built page on 127.0.0.1: `node serve.mjs FOLDER [PORT]` prints the
-// address it listens on. Imported by the browser tests, which start it on a free port.
+// address it listens on. Imported by the browser tests, which start it on a free port; a test may
+// hold a file back (`before(path)` returns a promise to wait for) or leave it out (it returns
+// 'missing').
 import {readFile} from 'node:fs/promises';
 import {createServer} from 'node:http';
 import {extname, join, normalize} from 'node:path';
@@ -15,9 +17,13 @@ const types = {
     '.ico': 'image/x-icon',
 };
 
-export function serve(folder, port = 0) {
+export function serve(folder, port = 0, {before = () => null} = {}) {
     const server = createServer(async (request, response) => {
         const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+        if ((await before(path)) === 'missing') {
+            response.writeHead(404).end();
+            return;
+        }
         const file = normalize(join(folder, path === '/' ? 'index.html' : path));
         if (!file.startsWith(normalize(folder))) {
             response.writeHead(403).end();

@@ -43,7 +43,39 @@
     }
 
     const text = (name, type) => fetchPacked(name, type).then((r) => r.text());
+    // The page's scripts first: the main window drawn ahead is theirs (ahead.js). The program's
+    // WebAssembly downloads meanwhile but is unpacked and compiled only once that window is drawn
+    // (or is not to be), so that its work does not hold the window back: the page's scripts call
+    // soranikaEarly.go() then, or a second passes.
+    const scripts = text('page-scripts.js', 'text/javascript');
     const wasm = fetchPacked('soranika.wasm', 'application/wasm');
+    let go;
+    const going = new Promise((resolve) => {
+        go = resolve;
+        setTimeout(resolve, 1000);
+    });
+    const whenGoing = (response) => going.then(() => response);
+    // The files earlier links brought, read at once from where folders.js keeps them (its
+    // database, store and key): the program starts with them, and the window drawn ahead looks
+    // at them. None where the browser keeps nothing.
+    const keptLinks = new Promise((resolve) => {
+        const none = () => resolve([]);
+        try {
+            const open = indexedDB.open('soranika', 1);
+            open.onupgradeneeded = () => open.result.createObjectStore('folders');
+            open.onerror = none;
+            open.onsuccess = () => {
+                const db = open.result;
+                const get = db.transaction('folders').objectStore('folders').get('links');
+                get.onsuccess = () =>
+                    resolve(Array.isArray(get.result?.files) ? get.result.files : []);
+                get.onerror = none;
+                db.close(); // once the read is done
+            };
+        } catch {
+            none();
+        }
+    });
     // Each is taken by the page's scripts; a failure is theirs to say, not the browser's.
     const taken = (promise) => {
         promise.catch(() => {});
@@ -52,9 +84,13 @@
     globalThis.soranikaEarly = {
         program: taken(
             'compileStreaming' in WebAssembly ?
-                wasm.then((r) => WebAssembly.compileStreaming(r)) :
-                wasm.then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b))),
-        scripts: taken(text('page-scripts.js', 'text/javascript')),
+                wasm.then(whenGoing).then((r) => WebAssembly.compileStreaming(r)) :
+                wasm.then(whenGoing)
+                    .then((r) => r.arrayBuffer())
+                    .then((b) => WebAssembly.compile(b))),
+        go,
+        keptLinks,
+        scripts: taken(scripts),
         programScript: taken(text('soranika.js', 'text/javascript')),
         demoFolder: taken(
             fetchPacked('soranika.data', 'application/octet-stream').then((r) => r.arrayBuffer())),

@@ -3,6 +3,7 @@
 // as the page's head fetched it, unpack.js; one script from a plain folder) with the page's own
 // folder ready (a class page's teacher's folder, the sets links brought earlier) and a link in the
 // address opened, and, once the main window is readable, the rest of the font and the offline copy.
+import * as ahead from './ahead.js';
 import {expose} from './bridge.js';
 import * as classPage from './class_page.js';
 import * as classZip from './class_zip.js';
@@ -86,7 +87,13 @@ function start() {
     // Only a class page (its index.html carries the mark scripts/publish puts in) asks for one.
     const isClassPage = served && !!document.querySelector('meta[name="soranika-class"]');
     const classFolder = isClassPage ? classPage.fetchFolder() : null;
-    const kept = folders.linked();
+    const kept = (served && unpack.keptLinks()) || folders.linked();
+    // The main window drawn ahead of the program, where it starts in its own demo folder; the
+    // program's WebAssembly is unpacked once that window is drawn.
+    if (isClassPage)
+        unpack.startProgram();
+    else
+        ahead.show(kept).finally(unpack.startProgram);
     const ready = () => {
         Module.addRunDependency('soranika-folder');
         (isClassPage ? classPage.install(classFolder) : Promise.resolve())
@@ -100,15 +107,22 @@ function start() {
         postRun: [links.openInAddress, folders.offerKept],
         print: (s) => console.log(s),
         printErr: (s) => console.warn(s),
+        onAbort: ahead.drop, // the program stopped before its main window: no stand-in for it
     };
     globalThis.Module = m;
     // Served, the program comes compressed (unpack.js); from a plain folder it is one script.
     const script = document.createElement('script');
     if (served) {
-        Promise.all([unpack.loadProgram(m), moreFonts()]).then(([text]) => {
-            script.textContent = text;
-            document.body.appendChild(script);
-        }, (e) => console.error('the program did not load: ' + e));
+        Promise.all([unpack.loadProgram(m), moreFonts()])
+            .then(
+                ([text]) => {
+                    script.textContent = text;
+                    document.body.appendChild(script);
+                },
+                (e) => {
+                    console.error('the program did not load: ' + e);
+                    ahead.drop();
+                });
     } else {
         moreFonts();
         script.src = 'soranika.js';

@@ -9,6 +9,13 @@ const early = () => globalThis.soranikaEarly;
 // The rules of the font's slices after the first (fonts/more.css), as text.
 export const moreFonts = () => early().moreFonts;
 
+// The files earlier links brought, as the head read them (folders.linked's list).
+export const keptLinks = () => early()?.keptLinks;
+
+// Lets the program's WebAssembly be unpacked and compiled (the head holds it back until the main
+// window drawn ahead is drawn).
+export const startProgram = () => early()?.go();
+
 // Gives emscripten's module the hooks that take the compiled program and the demo folder's
 // package, which must be whole before the program's script runs. Resolves with that script's
 // text once it may be run.
@@ -16,7 +23,10 @@ export function loadProgram(module) {
     const {program, programScript, demoFolder} = early();
     module.instantiateWasm = (imports, done) => {
         program.then((m) => WebAssembly.instantiate(m, imports).then((i) => done(i, m)))
-            .catch((e) => console.error('the program did not load: ' + e));
+            .catch((e) => {
+                console.error('the program did not load: ' + e);
+                module.onAbort?.(e);
+            });
         return {};
     };
     return demoFolder.then((data) => {

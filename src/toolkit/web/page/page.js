@@ -27,7 +27,8 @@ export function fit() {
     const screen = document.getElementById('screen');
     const size = {w: screen.clientWidth, h: screen.clientHeight};
     const main = forms.values().next().value;
-    const s = main ? fitting.scale(main.designed, size) : 1;
+    const designed = main ? main.designed : ahead && designedBox(ahead);
+    const s = designed ? fitting.scale(designed, size) : 1;
     view = {w: size.w / s, h: size.h / s};
     const d = desktop();
     d.style.width = view.w + 'px';
@@ -41,6 +42,19 @@ export function fit() {
             placed.delete(win);
     }
     reachButtons();
+}
+
+// The main window drawn ahead of the program (ahead.js): until the program shows its own, the
+// desktop is scaled for it as for the main window. Taken away when the program shows its main
+// window, in the same frame, or when the program cannot start.
+let ahead = null;
+export function showAhead(win) {
+    ahead = win;
+    fit();
+}
+export function dropAhead() {
+    ahead?.remove();
+    ahead = null;
 }
 
 // A button that the scale leaves lower than a finger takes taps a little above and below its
@@ -127,11 +141,13 @@ export function showForm(id, visible) {
     f.win.classList.toggle('shown', visible);
     if (visible) reachButtons();
     if (visible && forms.keys().next().value === id &&
-        !performance.getEntriesByName('soranika-main-window').length)
+        !performance.getEntriesByName('soranika-main-window').length) {
+        dropAhead();
         requestAnimationFrame(() => {
             performance.mark('soranika-main-window');
             dispatchEvent(new Event('soranika-main-window'));
         });
+    }
 }
 
 export function stackForms(ids, active) {
