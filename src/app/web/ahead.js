@@ -23,11 +23,10 @@ async function draw(canvas, picture, demoFolder) {
     bitmap.close();
 }
 
-// `kept`: a promise of the files earlier links brought into the demo folder. Settles once the
-// window is drawn, or is not to be.
+// `kept`: a promise of the files earlier links brought into the demo folder.
 export function show(kept) {
     const ahead = globalThis.soranikaAhead, early = globalThis.soranikaEarly;
-    if (!ahead || !early) return Promise.resolve();
+    if (!ahead || !early) return;
     const desktop = document.getElementById('desktop');
     desktop.insertAdjacentHTML('afterbegin', ahead.html);
     const win = desktop.firstElementChild;
@@ -44,17 +43,15 @@ export function show(kept) {
         desktop.removeEventListener('pointerdown', tapped);
         if (status.textContent === notYet) status.textContent = '';
     }, {once: true});
-    return Promise.all([kept, document.fonts.ready, ...pictures])
+    Promise.all([kept, document.fonts.ready, ...pictures])
         .then(([files]) => {
             const replaced = new Set(files.map((f) => '/demo/' + String(f.path).toLowerCase()));
-            if (ahead.pictures.some((p) => p.file && replaced.has(p.file.toLowerCase())))
-                return page.dropAhead();
-            if (!win.isConnected) return;
-            win.classList.add('drawn');
-            return new Promise((resolve) => requestAnimationFrame(() => {
-                                   performance.mark('soranika-main-window-ahead');
-                                   resolve();
-                               }));
+            if (ahead.pictures.some((p) => p.file && replaced.has(p.file.toLowerCase()))) {
+                page.dropAhead();
+            } else if (win.isConnected) {
+                win.classList.add('drawn');
+                requestAnimationFrame(() => performance.mark('soranika-main-window-ahead'));
+            }
         })
         .catch((e) => {
             console.warn('the main window is not drawn ahead: ' + e);

@@ -43,18 +43,12 @@
     }
 
     const text = (name, type) => fetchPacked(name, type).then((r) => r.text());
-    // The page's scripts first: the main window drawn ahead is theirs (ahead.js). The program's
-    // WebAssembly downloads meanwhile but is unpacked and compiled only once that window is drawn
-    // (or is not to be), so that its work does not hold the window back: the page's scripts call
-    // soranikaEarly.go() then, or a second passes.
+    // First what the main window drawn ahead needs (ahead.js): the page's scripts, and the demo
+    // folder, which holds its mascot.
     const scripts = text('page-scripts.js', 'text/javascript');
+    const demoFolder =
+        fetchPacked('soranika.data', 'application/octet-stream').then((r) => r.arrayBuffer());
     const wasm = fetchPacked('soranika.wasm', 'application/wasm');
-    let go;
-    const going = new Promise((resolve) => {
-        go = resolve;
-        setTimeout(resolve, 1000);
-    });
-    const whenGoing = (response) => going.then(() => response);
     // The files earlier links brought, read at once from where folders.js keeps them (its
     // database, store and key): the program starts with them, and the window drawn ahead looks
     // at them. None where the browser keeps nothing.
@@ -84,16 +78,12 @@
     globalThis.soranikaEarly = {
         program: taken(
             'compileStreaming' in WebAssembly ?
-                wasm.then(whenGoing).then((r) => WebAssembly.compileStreaming(r)) :
-                wasm.then(whenGoing)
-                    .then((r) => r.arrayBuffer())
-                    .then((b) => WebAssembly.compile(b))),
-        go,
+                wasm.then((r) => WebAssembly.compileStreaming(r)) :
+                wasm.then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b))),
         keptLinks,
         scripts: taken(scripts),
         programScript: taken(text('soranika.js', 'text/javascript')),
-        demoFolder: taken(
-            fetchPacked('soranika.data', 'application/octet-stream').then((r) => r.arrayBuffer())),
+        demoFolder: taken(demoFolder),
         moreFonts: taken(text('fonts/more.css', 'text/css')),
     };
 })();

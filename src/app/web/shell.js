@@ -88,12 +88,8 @@ function start() {
     const isClassPage = served && !!document.querySelector('meta[name="soranika-class"]');
     const classFolder = isClassPage ? classPage.fetchFolder() : null;
     const kept = (served && unpack.keptLinks()) || folders.linked();
-    // The main window drawn ahead of the program, where it starts in its own demo folder; the
-    // program's WebAssembly is unpacked once that window is drawn.
-    if (isClassPage)
-        unpack.startProgram();
-    else
-        ahead.show(kept).finally(unpack.startProgram);
+    // The main window drawn ahead of the program, where it starts in its own demo folder.
+    if (!isClassPage) ahead.show(kept);
     const ready = () => {
         Module.addRunDependency('soranika-folder');
         (isClassPage ? classPage.install(classFolder) : Promise.resolve())

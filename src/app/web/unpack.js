@@ -12,10 +12,6 @@ export const moreFonts = () => early().moreFonts;
 // The files earlier links brought, as the head read them (folders.linked's list).
 export const keptLinks = () => early()?.keptLinks;
 
-// Lets the program's WebAssembly be unpacked and compiled (the head holds it back until the main
-// window drawn ahead is drawn).
-export const startProgram = () => early()?.go();
-
 // Gives emscripten's module the hooks that take the compiled program and the demo folder's
 // package, which must be whole before the program's script runs. Resolves with that script's
 // text once it may be run.
