@@ -3,7 +3,8 @@
 // like the program's own main window on a desktop screen, a tablet held upright and a phone held
 // sideways, takes no taps but says that the program is getting ready, and gives way to the
 // program's window. A start it cannot stand for (a link brought a picture file of the mascot's
-// name) does without it, and a program that cannot load leaves no window behind.
+// name, the editor asked for) does without it, and a program that cannot load leaves no window
+// behind.
 import assert from 'node:assert/strict';
 import {mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {dirname, join} from 'node:path';
@@ -21,7 +22,7 @@ const aheadDrawn = () => performance.getEntriesByName('soranika-main-window-ahea
 
 // A first visit in a context of its own (its own storage and offline copy) to a server that
 // holds the program's WebAssembly back until `release()`, or leaves it out (`wasm: 'missing'`).
-async function visit(session, viewport, {wasm = 'held'} = {}) {
+async function visit(session, viewport, {wasm = 'held', path = ''} = {}) {
     let release;
     const held = new Promise((resolve) => {
         release = resolve;
@@ -36,7 +37,7 @@ async function visit(session, viewport, {wasm = 'held'} = {}) {
     const errors = [], logged = [];
     page.on('pageerror', (e) => errors.push(e.message));
     page.on('console', (m) => logged.push(m.text()));
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await page.goto(`http://127.0.0.1:${server.address().port}/${path}`);
     return {
         page,
         errors,
@@ -169,6 +170,19 @@ eachBrowser('main window drawn ahead', (b, session) => {
             assert.equal(
                 await v.page.evaluate(() => FS.readFile('/demo/mascot.bmp').length),
                 readFileSync(otherMascot).length);
+        } finally {
+            await v.close();
+        }
+    });
+
+    it('does without it when the address asks for the editor', async () => {
+        const v = await visit(session, screens[0], {path: '?editor'});
+        try {
+            await v.page.waitForFunction(() => !!globalThis.soranikaAhead, {timeout: 30000});
+            assert.equal(await v.page.$('#desktop > .window'), null);
+            v.release();
+            await v.page.waitForSelector('[data-form="EditForm"].shown', {timeout: 30000});
+            assert.equal(await v.page.evaluate(aheadDrawn), false);
         } finally {
             await v.close();
         }

@@ -6,8 +6,8 @@
 // font slice, those pictures and the files earlier links brought are in, it stands in for the
 // main window until the program shows its own, in the same place (page.js showAhead). It takes
 // no taps (inert); a tap says in the bar that the program is still getting ready. A start it
-// cannot stand for (a class page's own folder, a link that brought a picture file of the same
-// name) does without it.
+// cannot stand for (the editor asked for in the address, a class page's own folder, a link that
+// brought a picture file of the same name) does without it.
 import * as page from './page.js';
 
 const notYet = 'じゅんび しています。すこし まってね。';

@@ -88,8 +88,9 @@ function start() {
     const isClassPage = served && !!document.querySelector('meta[name="soranika-class"]');
     const classFolder = isClassPage ? classPage.fetchFolder() : null;
     const kept = (served && unpack.keptLinks()) || folders.linked();
-    // The main window drawn ahead of the program, where it starts in its own demo folder.
-    if (!isClassPage) ahead.show(kept);
+    // The main window drawn ahead of the program, where the program starts with it in its own
+    // demo folder (not the editor).
+    if (!isClassPage && !editor.askedFor()) ahead.show(kept);
     const ready = () => {
         Module.addRunDependency('soranika-folder');
         (isClassPage ? classPage.install(classFolder) : Promise.resolve())
