@@ -43,27 +43,32 @@ for (const m of program.matchAll(
          /\{\s*"filename"\s*:\s*"([^"]+)"\s*,\s*"start"\s*:\s*(\d+)\s*,\s*"end"\s*:\s*(\d+)/g))
     inPackage.set(m[1], {start: Number(m[2]), end: Number(m[3])});
 
-// In the page: what the other steps there use. The main window (the program's first), and a
-// picture's dots at the size of the canvas it is for.
+// In the page: what the other steps there use. The main window (the program's first), and
+// whether a picture's bytes decode to a canvas's very dots.
 function helpers() {
+    const dots = (source, canvas) => {
+        const c = document.createElement('canvas');
+        c.width = canvas.width;
+        c.height = canvas.height;
+        const g = c.getContext('2d');
+        g.drawImage(source, 0, 0);
+        return g.getImageData(0, 0, c.width, c.height).data;
+    };
     globalThis.ahead = {
         main: () => document.querySelector('#desktop > .window.shown'),
-        dots(source, canvas) {
-            const c = document.createElement('canvas');
-            c.width = canvas.width;
-            c.height = canvas.height;
-            const g = c.getContext('2d');
-            g.drawImage(source, 0, 0);
-            return g.getImageData(0, 0, c.width, c.height).data;
+        async decodesTo(canvas, bytes) {
+            const bitmap = await createImageBitmap(new Blob([bytes]));
+            if (bitmap.width !== canvas.width || bitmap.height !== canvas.height) return false;
+            const a = dots(bitmap, canvas), b = dots(canvas, canvas);
+            return a.every((v, i) => v === b[i]);
         },
-        same: (a, b) => a.length === b.length && a.every((v, i) => v === b[i]),
     };
 }
 
 // The window's elements as the page shows them ahead, and for each canvas the demo folder's
 // picture file that the browser decodes to the same dots, or its PNG in base64.
 async function take() {
-    const {main, dots, same} = globalThis.ahead;
+    const {main, decodesTo} = globalThis.ahead;
     const copy = main().cloneNode(true);
     copy.classList.add('ahead');
     // What the program wrote into its boxes is their value, which a copy's markup leaves out.
@@ -89,13 +94,10 @@ async function take() {
                       .map((n) => '/demo/' + n);
     const pictures = [];
     for (const canvas of main().querySelectorAll('canvas')) {
-        const own = dots(canvas, canvas);
         let picture = {image: canvas.toDataURL('image/png').split(',')[1]};
         for (const file of files) {
             try {
-                const bitmap = await createImageBitmap(new Blob([FS.readFile(file)]));
-                if (bitmap.width === canvas.width && bitmap.height === canvas.height &&
-                    same(dots(bitmap, canvas), own)) {
+                if (await decodesTo(canvas, FS.readFile(file))) {
                     picture = {file};
                     break;
                 }
@@ -108,13 +110,10 @@ async function take() {
 }
 
 // Whether an image (base64) decodes to the dots of the main window's canvas number `i`.
-async function decodesTo(i, image) {
-    const {main, dots, same} = globalThis.ahead;
-    const canvas = main().querySelectorAll('canvas')[i];
-    const bytes = Uint8Array.from(atob(image), (c) => c.charCodeAt(0));
-    const bitmap = await createImageBitmap(new Blob([bytes]));
-    return bitmap.width === canvas.width && bitmap.height === canvas.height &&
-        same(dots(bitmap, canvas), dots(canvas, canvas));
+function imageDecodesTo(i, image) {
+    const {main, decodesTo} = globalThis.ahead;
+    return decodesTo(
+        main().querySelectorAll('canvas')[i], Uint8Array.from(atob(image), (c) => c.charCodeAt(0)));
 }
 
 const server = await serve(pageDir);
@@ -140,7 +139,7 @@ try {
             convert,
             ['png:-', '-define', 'webp:lossless=true', '-define', 'webp:method=6', 'webp:-'],
             {input: Buffer.from(p.image, 'base64')});
-        if (await page.evaluate(decodesTo, i, webp.toString('base64')))
+        if (await page.evaluate(imageDecodesTo, i, webp.toString('base64')))
             p.image = webp.toString('base64');
     }
     const scripts = join(pageDir, 'page-scripts.js');

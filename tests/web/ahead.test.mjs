@@ -21,34 +21,30 @@ const notYet = 'じゅんび しています。すこし まってね。';
 const aheadDrawn = () => performance.getEntriesByName('soranika-main-window-ahead').length > 0;
 
 // A first visit in a context of its own (its own storage and offline copy) to a server that
-// holds the program's WebAssembly back until `release()`, or leaves it out (`wasm: 'missing'`).
-async function visit(session, viewport, {wasm = 'held', path = ''} = {}) {
+// holds the program's WebAssembly back until `release()`, or leaves it out (`wasm: 'missing'`):
+// `body(v)` runs on it, and the context and server go after.
+async function visit(session, viewport, {wasm = 'held', path = ''}, body) {
     let release;
     const held = new Promise((resolve) => {
         release = resolve;
     });
     const server = await serve(pageDir, 0, {
-        before: (path) =>
-            (path.startsWith('/soranika.wasm') ? (wasm === 'held' ? held : wasm) : null),
+        before: (p) => (p.startsWith('/soranika.wasm') ? (wasm === 'held' ? held : wasm) : null),
     });
     const context = await session.browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.setViewport(viewport);
-    const errors = [], logged = [];
-    page.on('pageerror', (e) => errors.push(e.message));
-    page.on('console', (m) => logged.push(m.text()));
-    await page.goto(`http://127.0.0.1:${server.address().port}/${path}`);
-    return {
-        page,
-        errors,
-        logged,
-        release,
-        close: async () => {
-            release();
-            await context.close();
-            server.close();
-        },
-    };
+    try {
+        const page = await context.newPage();
+        await page.setViewport(viewport);
+        const errors = [], logged = [];
+        page.on('pageerror', (e) => errors.push(e.message));
+        page.on('console', (m) => logged.push(m.text()));
+        await page.goto(`http://127.0.0.1:${server.address().port}/${path}`);
+        await body({page, errors, logged, release});
+    } finally {
+        release();
+        await context.close();
+        server.close();
+    }
 }
 
 // The screen below the bar, as the visitor sees it.
@@ -91,8 +87,7 @@ const screens = [
 eachBrowser('main window drawn ahead', (b, session) => {
     for (const s of screens)
         it(`is drawn before the program runs and looks like its window (${s.name})`, async () => {
-            const v = await visit(session, s);
-            try {
+            await visit(session, s, {}, async (v) => {
                 await v.page.waitForFunction(aheadDrawn, {timeout: 30000});
                 const state = await v.page.evaluate(
                     () => ({
@@ -138,14 +133,11 @@ eachBrowser('main window drawn ahead', (b, session) => {
                     `the window drawn ahead differs from the program's: ${JSON.stringify(d)} (${
                         shotDir}/${b.name}-ahead-${s.name}.png)`);
                 assert.deepEqual(v.errors, []);
-            } finally {
-                await v.close();
-            }
+            });
         });
 
     it('does without it when a link brought a picture of the mascot\'s name', async () => {
-        const v = await visit(session, screens[0]);
-        try {
+        await visit(session, screens[0], {}, async (v) => {
             v.release();
             await v.page.waitForSelector('[data-form="Form1"].shown', {timeout: 30000});
             // What a link that brought mascot.bmp leaves kept, as folders.js keeps it.
@@ -170,32 +162,24 @@ eachBrowser('main window drawn ahead', (b, session) => {
             assert.equal(
                 await v.page.evaluate(() => FS.readFile('/demo/mascot.bmp').length),
                 readFileSync(otherMascot).length);
-        } finally {
-            await v.close();
-        }
+        });
     });
 
     it('does without it when the address asks for the editor', async () => {
-        const v = await visit(session, screens[0], {path: '?editor'});
-        try {
+        await visit(session, screens[0], {path: '?editor'}, async (v) => {
             await v.page.waitForFunction(() => !!globalThis.soranikaAhead, {timeout: 30000});
             assert.equal(await v.page.$('#desktop > .window'), null);
             v.release();
             await v.page.waitForSelector('[data-form="EditForm"].shown', {timeout: 30000});
             assert.equal(await v.page.evaluate(aheadDrawn), false);
-        } finally {
-            await v.close();
-        }
+        });
     });
 
     it('leaves no window behind when the program cannot load', async () => {
-        const v = await visit(session, screens[0], {wasm: 'missing'});
-        try {
+        await visit(session, screens[0], {wasm: 'missing'}, async (v) => {
             await v.page.waitForFunction(() => !!globalThis.soranikaAhead, {timeout: 30000});
             while (!v.logged.some((t) => t.startsWith('the program did not load'))) await sleep(50);
             assert.equal(await v.page.$('#desktop > .window'), null);
-        } finally {
-            await v.close();
-        }
+        });
     });
 });
