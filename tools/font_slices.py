@@ -18,6 +18,7 @@ Usage: font_slices.py FONT LICENSE OUTDIR [TEXTFILE...]
   TEXTFILE  UTF-8 files whose characters go into the first slice
 Needs Debian's python3-fonttools and python3-brotli. Does not touch the original font.
 """
+import bisect
 import multiprocessing
 import os
 import shutil
@@ -66,17 +67,28 @@ def plan(codepoints, first_text):
     return slices
 
 
-def ranges(codepoints):
-    """The CSS unicode-range of sorted code points, consecutive ones joined."""
+def ranges(codepoints, font=()):
+    """The CSS unicode-range of sorted code points, joined where nothing lies between them but
+    code points the font does not have (`font`, all it has, sorted): no other slice draws
+    those, and a browser that meets one tries this slice and then its own fonts. The rules are
+    so a third of the size."""
     out, start, prev = [], None, None
     for c in codepoints + [None]:
-        if start is not None and (c is None or c != prev + 1):
+        if start is not None and (c is None or not between_absent(prev, c, font)):
             out.append(f'U+{start:X}' if start == prev else f'U+{start:X}-{prev:X}')
             start = None
         if c is not None and start is None:
             start = c
         prev = c
     return ', '.join(out)
+
+
+def between_absent(a, b, font):
+    """Whether nothing lies between code points a < b, or only code points the font lacks."""
+    if b == a + 1:
+        return True
+    at = bisect.bisect_right(font, a)
+    return at < len(font) and font[at] >= b
 
 
 def rename(font):
@@ -119,6 +131,7 @@ def main(argv):
     first_text = ''.join(open(p, encoding='utf-8').read() for p in argv[4:])
     codepoints = set(TTFont(font_path, lazy=True).getBestCmap())
     slices = plan(codepoints, first_text)
+    everything = sorted(codepoints)
     os.makedirs(out_dir, exist_ok=True)
     for old in os.listdir(out_dir):  # slices of an earlier plan
         if old.startswith('gothic-') and old.endswith('.woff2'):
@@ -134,9 +147,10 @@ def main(argv):
     note = ('/* The page\'s Japanese font in slices (tools/font_slices.py); a derived font under '
             'the IPA Font License, see LICENSE.txt. {} */')
     first = [note.format('The first slice; more.css names the others.'),
-             rule.format(CSS_FAMILY, 0, ranges(slices[0]))]
+             rule.format(CSS_FAMILY, 0, ranges(slices[0], everything))]
     more = [note.format('The slices after the first (fonts.css).')]
-    more += [rule.format(CSS_FAMILY, i, ranges(slices[i])) for i in reversed(range(1, len(slices)))]
+    more += [rule.format(CSS_FAMILY, i, ranges(slices[i], everything))
+             for i in reversed(range(1, len(slices)))]
     for name, lines in (('fonts.css', first), ('more.css', more)):
         with open(os.path.join(out_dir, name), 'w', encoding='utf-8') as f:
             f.write('\n'.join(lines) + '\n')

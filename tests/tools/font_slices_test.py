@@ -18,6 +18,10 @@ FONT = sys.argv.pop(1) if len(sys.argv) > 1 else '/usr/share/fonts/opentype/ipaf
 FIRST_TEXT = 'もんだいえらび ｾｲｶｲを見る 鬱'  # a kanji of JIS level 2 too
 
 
+sys.path.insert(0, os.path.dirname(TOOL))
+import font_slices  # noqa: E402  (its functions, beside running it whole)
+
+
 def parse_range(text):
     out = set()
     for part in text.split(','):
@@ -55,12 +59,25 @@ class FontSlices(unittest.TestCase):
         return TTFont(os.path.join(self.out, f'gothic-{n:02d}.woff2'))
 
     def test_every_character_in_exactly_one_range(self):
+        # The ranges may also hold characters the font lacks (they join across them), each in
+        # one range too.
         seen = {}
         for n, chars in self.rules.items():
             for c in chars:
                 self.assertNotIn(c, seen, f'U+{c:X} in slices {seen.get(c)} and {n}')
                 seen[c] = n
-        self.assertEqual(set(seen), set(self.original.getBestCmap()))
+        self.assertLessEqual(set(self.original.getBestCmap()), set(seen))
+
+    def test_ranges_join_across_characters_the_font_lacks(self):
+        cases = [
+            ([0x41, 0x42, 0x43], [0x41, 0x42, 0x43], 'U+41-43'),
+            ([0x41, 0x43], [0x41, 0x42, 0x43], 'U+41, U+43'),  # B is another slice's
+            ([0x41, 0x43], [0x41, 0x43], 'U+41-43'),  # no B in the font
+            ([0x41, 0x50, 0x60], [0x41, 0x50, 0x55, 0x60], 'U+41-50, U+60'),
+            ([0x41, 0x43], [], 'U+41, U+43'),  # nothing known of the font: only neighbours
+        ]
+        for chars, font, want in cases:
+            self.assertEqual(font_slices.ranges(chars, font), want, (chars, font))
 
     def test_head_names_only_the_first_slice(self):
         self.assertEqual(list(self.files['fonts.css']), [0])
@@ -83,8 +100,8 @@ class FontSlices(unittest.TestCase):
                         self.assertEqual(getattr(s[table], field), getattr(o[table], field), field)
                 self.assertEqual(s['fpgm'].program.getBytecode(), o['fpgm'].program.getBytecode())
                 cmap, metrics, glyf = s.getBestCmap(), s['hmtx'].metrics, s['glyf']
-                self.assertEqual(set(cmap), chars)
-                for c in chars:
+                self.assertEqual(set(cmap), chars & set(ocmap))
+                for c in cmap:
                     mine, theirs = cmap[c], ocmap[c]
                     self.assertEqual(metrics[mine], ometrics[theirs], f'U+{c:X}')
                     a, b = glyf[mine], oglyf[theirs]
