@@ -50,12 +50,25 @@ export function compact(text) {
     return (out + tidy(outside + text.slice(at))).replace(/^\n+/, '');
 }
 
-// A style sheet without its comments, indentation and blank lines. Its strings may not hold
-// "/*", which would be read as a comment's start: the build stops on one.
+// A style sheet without its comments and the white space no rule needs: around braces and ';',
+// after ':' and ',', before ','; a space before ':' stays (in a selector it is a descendant's
+// combinator), as does all within strings. The last ';' of a block goes. Its strings may not
+// hold "/*", which would be read as a comment's start: the build stops on one.
 export function compactCss(text) {
-    for (const string of text.match(/"[^"\n]*"|'[^'\n]*'/g) || [])
+    const strings = /("[^"\n]*"|'[^'\n]*')/;
+    for (const string of text.match(new RegExp(strings, 'g')) || [])
         if (string.includes('/*')) throw new Error(`a string holds "/*": ${string}`);
-    return tidy(text.replace(/\/\*[\s\S]*?\*\//g, '')).replace(/^\n+/, '');
+    return text.replace(/\/\*[\s\S]*?\*\//g, '')
+               .split(strings)
+               .map(
+                   (part, i) =>
+                       (i % 2 ? part :
+                                part.replace(/([:,{};])\s+/g, '$1')
+                                    .replace(/\s+([,{};])/g, '$1')
+                                    .replace(/;}/g, '}')))
+               .join('')
+               .trim() +
+        '\n';
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {

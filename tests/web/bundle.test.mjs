@@ -1,5 +1,6 @@
 // The bundler of the plain-folder form (cmake/web_bundle.mjs): small modules in a scratch folder
-// made into one classic script, run in a fresh context; and the forms it must refuse.
+// made into one classic script, run in a fresh context; and the forms it must refuse. The
+// compaction of the page's scripts and style sheet, the style sheet read back by each browser.
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
@@ -10,6 +11,8 @@ import {fileURLToPath} from 'node:url';
 import vm from 'node:vm';
 
 import {compact, compactCss} from '../../cmake/web_compact.mjs';
+
+import {eachBrowser} from './helpers.mjs';
 
 const bundler = join(dirname(fileURLToPath(import.meta.url)), '../../cmake/web_bundle.mjs');
 const folder = mkdtempSync(join(tmpdir(), 'soranika-bundle-'));
@@ -136,13 +139,41 @@ describe('compacted page script', () => {
         const shell = readFileSync(join(root, 'src/app/web/early.js'), 'utf8');
         assert.ok(compact(shell).length < shell.length * 0.7);
     });
-    it('drops a style sheet\'s comments and indentation, and stops on a string holding "/*"',
+    it('drops a style sheet\'s comments and the white space no rule needs, and stops on a ' +
+           'string holding "/*"',
        () => {
            assert.equal(
                compactCss(
                    '/* the page */\nhtml { margin: 0; }\n\n/* two\n lines */\n' +
-                   '.a { content: "x"; } /* after */\n    .b { font: 12px \'MS PGothic\'; }\n'),
-               'html { margin: 0; }\n.a { content: "x"; }\n.b { font: 12px \'MS PGothic\'; }\n');
+                   '.a { content: "x ; y"; } /* after */\n    .b { font: 12px \'MS PGothic\', serif; }\n' +
+                   '.c :hover, .d::after { left: calc(1px + 2px) }\n' +
+                   '@media (max-width: 600px) {\n  .e { top: 0 }\n}\n'),
+               'html{margin:0}.a{content:"x ; y"}.b{font:12px \'MS PGothic\',serif}' +
+                   '.c :hover,.d::after{left:calc(1px + 2px)}@media (max-width:600px){.e{top:0}}\n');
            assert.throws(() => compactCss('.a::after { content: "/* no */"; }\n'), /\/\*/);
        });
+});
+
+// The page's own style sheet, compacted, is the same rules to each browser.
+eachBrowser('style sheet', (b, session) => {
+    it('reads the compacted page.css as the same rules', async () => {
+        const root = join(dirname(fileURLToPath(import.meta.url)), '../..');
+        const css = readFileSync(join(root, 'src/toolkit/web/page/page.css'), 'utf8');
+        const page = await session.browser.newPage();
+        try {
+            const rules = (text) => page.evaluate((t) => {
+                const sheet = new CSSStyleSheet();
+                sheet.replaceSync(t);
+                // A browser keeps the white space before a var()'s fallback, which is no
+                // part of it.
+                return [...sheet.cssRules].map(
+                    (r) => r.cssText.replace(/(var\(--[\w-]+),\s*/g, '$1,'));
+            }, text);
+            const own = await rules(css);
+            assert.ok(own.length > 20);
+            assert.deepEqual(await rules(compactCss(css)), own);
+        } finally {
+            await page.close();
+        }
+    });
 });
