@@ -1,29 +1,33 @@
-// Draws the served page's main window ahead of the program (src/app/web/ahead.js): opens the
-// built page in headless Chromium, takes the main window as the program first shows it, and
-// writes it in front of the page's scripts as globalThis.soranikaAhead = {html, pictures}.
-//   html: the window's elements, inert and marked `ahead`, its boxes holding what the program
-//     wrote into them, without what only the program and assistive technology read (the names
-//     the program finds its controls by, roles, labels, tab stops: the program's own window
-//     keeps them) and without the button reaches, which the page works out once a window is
-//     shown.
-//   pictures: for each canvas in it, in order, where its dots come from: a picture file of the
-//     demo folder ({file, start, end}: its bytes in the demo folder's package, which the page
-//     fetches anyway), else an image of its own ({image}: a lossless WebP made by ImageMagick,
-//     else a PNG, in base64). Each is decoded here and kept only if it gives the canvas's very
-//     dots.
+// Writes the served page's first paint into its index.html: the main window as the program
+// first shows it, drawn by the page itself ahead of the program (src/app/web/ahead_early.js), and
+// all that needs: the style sheets (page.css and the rule of the font's first slice) written in,
+// and the first slice itself asked for at once (preload). The window is taken from the built
+// page in headless Chromium:
+//   its elements, inert and marked `ahead`, its boxes holding what the program wrote into them,
+//     without what only the program and assistive technology read (the names the program finds
+//     its controls by, roles, labels, tab stops: the program's own window keeps them) and
+//     without the button reaches, which the page works out once a window is shown. Their
+//     styles are written short (the font family most of them share named once, --f), and each
+//     element is checked to get the styles the program's own gets.
+//   its pictures: for each canvas, a lossless WebP made by ImageMagick (else a PNG) that the
+//     browser decodes to the canvas's very dots, as a file beside (ahead-N.webp, asked for at
+//     once), named in front of the script (soranikaAhead.pictures, each with the demo folder's
+//     file it shows, if any).
 // Uses the web tests' puppeteer-core (scripts/setup installs it) and the installed Chromium.
-//   node web_ahead.mjs PAGE_DIR CONVERT
+//   node web_ahead.mjs PAGE_DIR CONVERT AHEAD_EARLY_JS
 import {execFileSync} from 'node:child_process';
-import {readFileSync, writeFileSync} from 'node:fs';
+import {readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
 import {serve} from '../tests/web/serve.mjs';
 
-const [pageDir, convert] = process.argv.slice(2);
-if (!pageDir || !convert) {
-    console.error('usage: node web_ahead.mjs PAGE_DIR CONVERT');
+import {compactCss} from './web_compact.mjs';
+
+const [pageDir, convert, aheadEarly] = process.argv.slice(2);
+if (!pageDir || !convert || !aheadEarly) {
+    console.error('usage: node web_ahead.mjs PAGE_DIR CONVERT AHEAD_EARLY_JS');
     process.exit(2);
 }
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
@@ -35,13 +39,6 @@ try {
     process.exit(1);
 }
 const chromium = process.env.SORANIKA_CHROMIUM || '/usr/bin/chromium';
-
-// Where each file of the demo folder lies in its package, as the program's script lists them.
-const program = readFileSync(join(pageDir, 'soranika.js'), 'utf8');
-const inPackage = new Map();
-for (const m of program.matchAll(
-         /\{\s*"filename"\s*:\s*"([^"]+)"\s*,\s*"start"\s*:\s*(\d+)\s*,\s*"end"\s*:\s*(\d+)/g))
-    inPackage.set(m[1], {start: Number(m[2]), end: Number(m[3])});
 
 // In the page: what the other steps there use. The main window (the program's first), and
 // whether a picture's bytes decode to a canvas's very dots.
@@ -56,19 +53,42 @@ function helpers() {
     };
     globalThis.ahead = {
         main: () => document.querySelector('#desktop > .window.shown'),
+        // As the page draws it (ahead_early.js): an image element's decode.
         async decodesTo(canvas, bytes) {
-            const bitmap = await createImageBitmap(new Blob([bytes]));
-            if (bitmap.width !== canvas.width || bitmap.height !== canvas.height) return false;
-            const a = dots(bitmap, canvas), b = dots(canvas, canvas);
+            const image = new Image();
+            image.src = URL.createObjectURL(new Blob([bytes]));
+            try {
+                await image.decode();
+            } finally {
+                URL.revokeObjectURL(image.src);
+            }
+            if (image.naturalWidth !== canvas.width || image.naturalHeight !== canvas.height)
+                return false;
+            const a = dots(image, canvas), b = dots(canvas, canvas);
             return a.every((v, i) => v === b[i]);
         },
     };
 }
 
-// The window's elements as the page shows them ahead, and for each canvas the demo folder's
-// picture file that the browser decodes to the same dots, or its PNG in base64.
-async function take() {
+// Style text without the spaces around its ':', ';' and ',' (outside quotes) and its last ';', its
+// colours in hex.
+function tight(css) {
+    const hex = (...rgb) => '#' + rgb.map((v) => Number(v).toString(16).padStart(2, '0')).join('');
+    return css.split(/("[^"]*"|'[^']*')/)
+        .map(
+            (part, i) =>
+                (i % 2 ? part :
+                         part.replace(/\s*([:;,])\s*/g, '$1')
+                             .replace(/rgb\((\d+),(\d+),(\d+)\)/g, (m, r, g, b) => hex(r, g, b))))
+        .join('')
+        .replace(/;$/, '');
+}
+
+// The window's elements as the page shows them ahead, and for each canvas its PNG in base64 and
+// the demo folder's picture file that the browser decodes to the same dots, if any.
+async function take(tight) {
     const {main, decodesTo} = globalThis.ahead;
+    tight = new Function(`return ${tight}`)();
     const copy = main().cloneNode(true);
     copy.classList.add('ahead');
     // What the program wrote into its boxes is their value, which a copy's markup leaves out.
@@ -82,23 +102,80 @@ async function take() {
         else
             e.setAttribute('value', value);
     });
-    for (const e of [copy, ...copy.querySelectorAll('*')]) {
+    const all = [copy, ...copy.querySelectorAll('*')];
+    for (const e of all) {
         for (const a of [...e.attributes])
             if (/^(data-|aria-|role$|tabindex$)/.test(a.name)) e.removeAttribute(a.name);
         e.style.removeProperty('--reach-up');
         e.style.removeProperty('--reach-down');
     }
     copy.setAttribute('inert', '');
+    // The styles, short. An element's font and colour go where it inherits the same anyway.
+    const inherited =
+        ['font-family', 'font-size', 'font-weight', 'font-style', 'line-height', 'color'];
+    const computed =
+        (e) => [e, ...e.querySelectorAll('*')]
+                   .map(
+                       (d) =>
+                           inherited.map((p) => getComputedStyle(d).getPropertyValue(p)).join('|'))
+                   .join('/');
+    main().after(copy);
+    copy.classList.add('drawn'); // laid out, as when it shows
+    for (const e of all.slice(1)) {
+        for (const p of ['font', 'color']) {
+            if (!e.style.getPropertyValue(p)) continue;
+            const before = computed(e), style = e.getAttribute('style');
+            e.style.removeProperty(p);
+            if (computed(e) !== before) e.setAttribute('style', style);
+        }
+        if (e.getAttribute('style') === '') e.removeAttribute('style');
+    }
+    copy.remove();
+    copy.classList.remove('drawn');
+    // The font family most elements name, named once.
+    const families = new Map();
+    for (const e of all)
+        if (e.style.fontFamily)
+            families.set(e.style.fontFamily, (families.get(e.style.fontFamily) || 0) + 1);
+    const [family] = [...families].sort((a, b) => b[1] - a[1])[0] || [];
+    for (const e of all) {
+        let css = e.getAttribute('style');
+        if (css === null) continue;
+        if (family) css = css.split(family).join('var(--f)');
+        e.setAttribute('style', tight(css));
+    }
+    if (family) copy.setAttribute('style', copy.getAttribute('style') + ';--f:' + tight(family));
+    // Each element of the copy gets what the program's own gets.
+    const styles = [
+        'font-family', 'font-size', 'font-weight', 'font-style', 'line-height', 'color',
+        'background-color', 'left', 'top', 'width', 'height', 'z-index'
+    ];
+    main().after(copy);
+    copy.classList.add('drawn'); // laid out, as when it shows
+    try {
+        const own = [main(), ...main().querySelectorAll('*')];
+        if (own.length !== all.length) throw new Error('the copy has other elements');
+        own.forEach((e, i) => {
+            const a = getComputedStyle(e), b = getComputedStyle(all[i]);
+            for (const p of styles)
+                if (a.getPropertyValue(p) !== b.getPropertyValue(p))
+                    throw new Error(`${e.tagName} ${i}: ${p} ${a.getPropertyValue(p)} becomes ${
+                        b.getPropertyValue(p)} in the copy`);
+        });
+    } finally {
+        copy.remove();
+        copy.classList.remove('drawn');
+    }
     const files = FS.readdir('/demo')
                       .filter((n) => /\.(bmp|jpe?g|png|gif)$/i.test(n))
                       .map((n) => '/demo/' + n);
     const pictures = [];
     for (const canvas of main().querySelectorAll('canvas')) {
-        let picture = {image: canvas.toDataURL('image/png').split(',')[1]};
+        const picture = {image: canvas.toDataURL('image/png').split(',')[1]};
         for (const file of files) {
             try {
                 if (await decodesTo(canvas, FS.readFile(file))) {
-                    picture = {file};
+                    picture.file = file;
                     break;
                 }
             } catch { /* not a picture the browser decodes */
@@ -116,6 +193,8 @@ function imageDecodesTo(i, image) {
         main().querySelectorAll('canvas')[i], Uint8Array.from(atob(image), (c) => c.charCodeAt(0)));
 }
 
+for (const name of readdirSync(pageDir))
+    if (/^ahead-\d+\.(webp|png)$/.test(name)) rmSync(join(pageDir, name)); // an earlier build's
 const server = await serve(pageDir);
 const browser = await puppeteer.launch(
     {browser: 'chrome', executablePath: chromium, headless: true, args: ['--no-sandbox']});
@@ -127,26 +206,56 @@ try {
         () => performance.getEntriesByName('soranika-main-window-fonts').length > 0,
         {timeout: 60000});
     await page.evaluate(helpers);
-    const ahead = await page.evaluate(take);
+    const ahead = await page.evaluate(take, tight.toString());
     for (const [i, p] of ahead.pictures.entries()) {
-        if (p.file) {
-            const at = inPackage.get(p.file);
-            if (!at) throw new Error(`${p.file} is not in the demo folder's package`);
-            ahead.pictures[i] = {file: p.file, ...at};
-            continue;
-        }
         const webp = execFileSync(
             convert,
             ['png:-', '-define', 'webp:lossless=true', '-define', 'webp:method=6', 'webp:-'],
             {input: Buffer.from(p.image, 'base64')});
-        if (await page.evaluate(imageDecodesTo, i, webp.toString('base64')))
-            p.image = webp.toString('base64');
+        const png = Buffer.from(p.image, 'base64');
+        const kept = (await page.evaluate(imageDecodesTo, i, webp.toString('base64'))) ?
+            {bytes: webp, type: 'webp'} :
+            {bytes: png, type: 'png'};
+        if (kept.type === 'png' && !(await page.evaluate(imageDecodesTo, i, p.image)))
+            throw new Error(`no image gives the dots of the main window's canvas ${i}`);
+        delete p.image;
+        p.src = `ahead-${i}.${kept.type}`;
+        writeFileSync(join(pageDir, p.src), kept.bytes);
     }
-    const scripts = join(pageDir, 'page-scripts.js');
-    writeFileSync(
-        scripts,
-        `globalThis.soranikaAhead = ${JSON.stringify(ahead)};\n` + readFileSync(scripts, 'utf8'));
+    writeFileSync(join(pageDir, 'index.html'), firstPaint(ahead));
 } finally {
     await browser.close();
     server.close();
+}
+
+// index.html with the first paint written in.
+function firstPaint(ahead) {
+    let html = readFileSync(join(pageDir, 'index.html'), 'utf8');
+    const replace = (what, by) => {
+        if (!html.includes(what)) throw new Error(`index.html has no ${what}`);
+        html = html.replace(what, () => by);
+    };
+    // The rule of the font's first slice, its address made whole from the page, and the slice
+    // asked for at once; the window's pictures asked for at once; the page's style sheet.
+    const fonts = compactCss(readFileSync(join(pageDir, 'fonts', 'fonts.css'), 'utf8'))
+                      .replace(/url\((['"]?)(?![a-z]+:)/g, 'url($1fonts/');
+    const first = /url\((['"]?)([^'")]+)\1\)/.exec(fonts);
+    if (!first) throw new Error('fonts/fonts.css names no slice');
+    replace(
+        '<link rel="stylesheet" href="fonts/fonts.css">',
+        `<link rel="preload" href="${first[2]}" as="font" type="font/woff2" crossorigin>\n` +
+            `<style>\n${fonts}</style>`);
+    replace(
+        '<link rel="stylesheet" href="page.css">',
+        ahead.pictures.map((p) => `<link rel="preload" href="${p.src}" as="image">\n`).join('') +
+            `<style>\n${readFileSync(join(pageDir, 'page.css'), 'utf8')}</style>`);
+    const desktop = /<div id="desktop"[^>]*>/.exec(html);
+    if (!desktop) throw new Error('index.html has no desktop');
+    replace(desktop[0], desktop[0] + ahead.html);
+    const pictures = JSON.stringify({pictures: ahead.pictures}).replaceAll('<', '\\u003c');
+    replace(
+        '</main>\n',
+        `</main>\n<script>\nglobalThis.soranikaAhead = ${pictures};\n${
+            readFileSync(aheadEarly, 'utf8')}</script>\n`);
+    return html;
 }

@@ -14,8 +14,11 @@ eachBrowser('first paint budget', (b, session) => {
     it(`fetches at most ${BUDGET} bytes before the main window shows`, async () => {
         const visit = await firstVisit(session);
         const list = visit.files.map((f) => `${f.name} ${f.bytes}`).join(', ');
-        assert.ok(
-            visit.bytesShown > 100 * 1000, `too few bytes counted, is the list complete? ${list}`);
+        // Counted at all: the page and its font's first slice are on the list, with their bytes.
+        for (const name of [/^index\.html$/, /^fonts\/gothic-00\.woff2$/])
+            assert.ok(
+                visit.files.some((f) => name.test(f.name) && f.bytes > 1000),
+                `${name} is not counted: ${list}`);
         assert.ok(
             visit.bytesShown <= BUDGET,
             `${visit.bytesShown} bytes before the main window: ${list}`);

@@ -19,7 +19,13 @@ export const browsers = [
         name: 'chromium',
         browser: 'chrome',
         executablePath: '/usr/bin/chromium',
-        args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required']
+        // Each new window of this Chromium also loads its address bar's pop-up, a page of its
+        // own that would take the machine's cores while a test's page loads: not a visitor's
+        // (a browser that is already open has it), so left out.
+        args: [
+            '--no-sandbox', '--autoplay-policy=no-user-gesture-required',
+            '--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup,WebUIOmniboxFullPopup'
+        ]
     },
     {name: 'firefox', browser: 'firefox', executablePath: '/usr/bin/firefox-esr', args: []},
 ];

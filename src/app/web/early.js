@@ -1,8 +1,9 @@
 // The served page's first steps, run from its head before the style sheets are read (the build
-// writes this script into index.html): every file the main window waits for is fetched at once,
-// compressed (gzip, made by the build), so that a server that compresses nothing sends no more
-// than one that does; each is unpacked as it arrives, and the program's WebAssembly is compiled
-// while it downloads. None of it waits for the page's scripts, which take what was started here
+// writes this script into index.html): every file the program's main window waits for is fetched
+// at once, compressed (gzip, made by the build), so that a server that compresses nothing sends no
+// more than one that does; each is unpacked as it arrives, once the window drawn ahead of the
+// program is up, and the program's WebAssembly is compiled while it downloads. None of it waits
+// for the page's scripts, which take what was started here
 // from soranikaEarly (unpack.js). A server that unpacks .gz files itself, or a browser without
 // DecompressionStream (which then fetches the plain files), is handled too. Not used from a plain
 // folder, where the program and its folder are one script.
@@ -33,25 +34,34 @@
             {headers: {'Content-Type': type}});
     }
 
+    // Reading what arrives (unpacking it, compiling the WebAssembly) takes the main thread,
+    // which the main window drawn ahead of the program needs first (ahead_early.js): the files
+    // download at once, and are read once that window is drawn, or is not to be, or after a
+    // third of a second at most.
+    let go;
+    const gate = new Promise((resolve) => {
+        go = resolve;
+    });
+    setTimeout(go, 300);
+
     // A file of the page as its plain bytes, fetched compressed where the browser can unpack it.
     function fetchPacked(name, type) {
-        if (canUnpack) return fetch(name + '.gz').then((r) => unpacked(r, type));
+        if (canUnpack) return fetch(name + '.gz').then((r) => gate.then(() => unpacked(r, type)));
         return fetch(name).then((r) => {
             if (!r.ok) throw new Error(`${r.url}: ${r.status}`);
-            return r;
+            return gate.then(() => r);
         });
     }
 
     const text = (name, type) => fetchPacked(name, type).then((r) => r.text());
-    // First what the main window drawn ahead needs (ahead.js): the page's scripts, and the demo
-    // folder, which holds its mascot.
+    // The page's scripts first, then the program's folder and the program.
     const scripts = text('page-scripts.js', 'text/javascript');
     const demoFolder =
         fetchPacked('soranika.data', 'application/octet-stream').then((r) => r.arrayBuffer());
     const wasm = fetchPacked('soranika.wasm', 'application/wasm');
     // The files earlier links brought, read at once from where folders.js keeps them (its
-    // database, store and key): the program starts with them, and the window drawn ahead looks
-    // at them. None where the browser keeps nothing.
+    // database, store and key): the program starts with them. None where the browser keeps
+    // nothing.
     const keptLinks = new Promise((resolve) => {
         const none = () => resolve([]);
         try {
@@ -76,6 +86,7 @@
         return promise;
     };
     globalThis.soranikaEarly = {
+        go,
         program: taken(
             'compileStreaming' in WebAssembly ?
                 wasm.then((r) => WebAssembly.compileStreaming(r)) :

@@ -82,8 +82,20 @@ export async function keepLinked(files) {
         const names = new Set(files.map((f) => f.path.toLowerCase()));
         const all = kept.filter((f) => !names.has(f.path.toLowerCase())).concat(files);
         await transaction('readwrite', (store) => store.put({files: all}, 'links'));
+        noteLinked(all);
     } catch (e) {
         console.warn('the link is not kept: ' + e);
+    }
+}
+
+// The names of the files links brought (lower case), noted where the page's first script reads
+// them at once (ahead_early.js): a window drawn ahead of the program would not show what they
+// replace. Nothing is noted where the browser keeps nothing.
+export function noteLinked(files) {
+    try {
+        localStorage.setItem(
+            'soranika-linked', JSON.stringify(files.map((f) => String(f.path).toLowerCase())));
+    } catch (e) { /* no storage: the window drawn ahead finds out when the files are read */
     }
 }
 

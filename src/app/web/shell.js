@@ -88,15 +88,17 @@ function start() {
     const isClassPage = served && !!document.querySelector('meta[name="soranika-class"]');
     const classFolder = isClassPage ? classPage.fetchFolder() : null;
     const kept = (served && unpack.keptLinks()) || folders.linked();
-    // The main window drawn ahead of the program, where the program starts with it in its own
-    // demo folder (not the editor).
-    if (!isClassPage && !editor.askedFor()) ahead.show(kept);
+    // The main window drawn ahead of the program, if the page shows one (ahead_early.js).
+    ahead.adopt(kept);
     const ready = () => {
         Module.addRunDependency('soranika-folder');
         (isClassPage ? classPage.install(classFolder) : Promise.resolve())
             .catch((e) => console.warn('no class folder: ' + e))
             .then(() => kept)
-            .then(links.restoreKept)
+            .then((files) => {
+                folders.noteLinked(files);
+                links.restoreKept(files);
+            })
             .finally(() => Module.removeRunDependency('soranika-folder'));
     };
     const m = {
