@@ -40,8 +40,8 @@ try {
 }
 const chromium = process.env.SORANIKA_CHROMIUM || '/usr/bin/chromium';
 
-// In the page: what the other steps there use. The main window (the program's first), and
-// whether a picture's bytes decode to a canvas's very dots.
+// In the page: what the other steps there use. The main window (the program's first), whether a
+// picture's bytes decode to a canvas's very dots, and style text written short.
 function helpers() {
     const dots = (source, canvas) => {
         const c = document.createElement('canvas');
@@ -51,8 +51,24 @@ function helpers() {
         g.drawImage(source, 0, 0);
         return g.getImageData(0, 0, c.width, c.height).data;
     };
+    // Style text without the spaces around its ':', ';' and ',' (outside quotes) and its last ';',
+    // its colours in hex.
+    function tight(css) {
+        const hex = (...rgb) =>
+            '#' + rgb.map((v) => Number(v).toString(16).padStart(2, '0')).join('');
+        return css.split(/("[^"]*"|'[^']*')/)
+            .map(
+                (part, i) =>
+                    (i % 2 ?
+                         part :
+                         part.replace(/\s*([:;,])\s*/g, '$1')
+                             .replace(/rgb\((\d+),(\d+),(\d+)\)/g, (m, r, g, b) => hex(r, g, b))))
+            .join('')
+            .replace(/;$/, '');
+    }
     globalThis.ahead = {
         main: () => document.querySelector('#desktop > .window.shown'),
+        tight,
         // As the page draws it (ahead_early.js): an image element's decode.
         async decodesTo(canvas, bytes) {
             const image = new Image();
@@ -70,25 +86,10 @@ function helpers() {
     };
 }
 
-// Style text without the spaces around its ':', ';' and ',' (outside quotes) and its last ';', its
-// colours in hex.
-function tight(css) {
-    const hex = (...rgb) => '#' + rgb.map((v) => Number(v).toString(16).padStart(2, '0')).join('');
-    return css.split(/("[^"]*"|'[^']*')/)
-        .map(
-            (part, i) =>
-                (i % 2 ? part :
-                         part.replace(/\s*([:;,])\s*/g, '$1')
-                             .replace(/rgb\((\d+),(\d+),(\d+)\)/g, (m, r, g, b) => hex(r, g, b))))
-        .join('')
-        .replace(/;$/, '');
-}
-
 // The window's elements as the page shows them ahead, and for each canvas its PNG in base64 and
 // the demo folder's picture file that the browser decodes to the same dots, if any.
-async function take(tight) {
-    const {main, decodesTo} = globalThis.ahead;
-    tight = new Function(`return ${tight}`)();
+async function take() {
+    const {main, decodesTo, tight} = globalThis.ahead;
     const copy = main().cloneNode(true);
     copy.classList.add('ahead');
     // What the program wrote into its boxes is their value, which a copy's markup leaves out.
@@ -206,7 +207,7 @@ try {
         () => performance.getEntriesByName('soranika-main-window-fonts').length > 0,
         {timeout: 60000});
     await page.evaluate(helpers);
-    const ahead = await page.evaluate(take, tight.toString());
+    const ahead = await page.evaluate(take);
     for (const [i, p] of ahead.pictures.entries()) {
         const webp = execFileSync(
             convert,
