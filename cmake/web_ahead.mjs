@@ -1,8 +1,8 @@
 // Writes the served page's first paint into its index.html: the main window as the program
 // first shows it, drawn by the page itself ahead of the program (src/app/web/ahead_early.js), and
 // all that needs: the style sheets (page.css and the rule of the font's first slice) written in,
-// and the first slice itself asked for at once (preload). The window is taken from the built
-// page in headless Chromium:
+// the first slice itself asked for at once (preload), the script that shows it. The window is taken
+// from the built page in headless Chromium:
 //   its elements, inert and marked `ahead`, its boxes holding what the program wrote into them,
 //     without what only the program and assistive technology read (the names the program finds
 //     its controls by, roles, labels, tab stops: the program's own window keeps them) and
@@ -10,9 +10,9 @@
 //     styles are written short (the font family most of them share named once, --f), and each
 //     element is checked to get the styles the program's own gets.
 //   its pictures: for each canvas, a lossless WebP made by ImageMagick (else a PNG) that the
-//     browser decodes to the canvas's very dots, as a file beside (ahead-N.webp, asked for at
-//     once), named in front of the script (soranikaAhead.pictures, each with the demo folder's
-//     file it shows, if any).
+//     browser decodes to the canvas's very dots, as a file beside (ahead-N.webp), named in
+//     front of the script, which loads them from the head (soranikaAhead.pictures, each with
+//     the demo folder's file it shows, if any).
 // Uses the web tests' puppeteer-core (scripts/setup installs it) and the installed Chromium.
 //   node web_ahead.mjs PAGE_DIR CONVERT AHEAD_EARLY_JS
 import {execFileSync} from 'node:child_process';
@@ -237,7 +237,7 @@ function firstPaint(ahead) {
         html = html.replace(what, () => by);
     };
     // The rule of the font's first slice, its address made whole from the page, and the slice
-    // asked for at once; the window's pictures asked for at once; the page's style sheet.
+    // asked for at once; the page's style sheet.
     const fonts = compactCss(readFileSync(join(pageDir, 'fonts', 'fonts.css'), 'utf8'))
                       .replace(/url\((['"]?)(?![a-z]+:)/g, 'url($1fonts/');
     const first = /url\((['"]?)([^'")]+)\1\)/.exec(fonts);
@@ -246,17 +246,18 @@ function firstPaint(ahead) {
         '<link rel="stylesheet" href="fonts/fonts.css">',
         `<link rel="preload" href="${first[2]}" as="font" type="font/woff2" crossorigin>\n` +
             `<style>\n${fonts}</style>`);
+    // Then the script that loads the slice and the window's pictures and shows the window once
+    // they are in (src/app/web/ahead_early.js), the pictures named in front of it; the window in
+    // the desktop, and the call that shows it after.
+    const pictures = JSON.stringify({pictures: ahead.pictures}).replaceAll('<', '\\u003c');
     replace(
         '<link rel="stylesheet" href="page.css">',
-        ahead.pictures.map((p) => `<link rel="preload" href="${p.src}" as="image">\n`).join('') +
-            `<style>\n${readFileSync(join(pageDir, 'page.css'), 'utf8')}</style>`);
+        `<style>\n${readFileSync(join(pageDir, 'page.css'), 'utf8')}</style>\n<script>\n` +
+            `globalThis.soranikaAhead = ${pictures};\n${
+                readFileSync(aheadEarly, 'utf8')}</script>`);
     const desktop = /<div id="desktop"[^>]*>/.exec(html);
     if (!desktop) throw new Error('index.html has no desktop');
     replace(desktop[0], desktop[0] + ahead.html);
-    const pictures = JSON.stringify({pictures: ahead.pictures}).replaceAll('<', '\\u003c');
-    replace(
-        '</main>\n',
-        `</main>\n<script>\nglobalThis.soranikaAhead = ${pictures};\n${
-            readFileSync(aheadEarly, 'utf8')}</script>\n`);
+    replace('</main>\n', '</main>\n<script>soranikaAhead.show();</script>\n');
     return html;
 }
