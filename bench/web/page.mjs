@@ -102,6 +102,12 @@ for (let i = 0; i < runs; i++) {
     });
     loads.push(times.load);
     decodes.push(times.decode);
+    // The visit's work after its first paint (the rest of the font, the offline copy written)
+    // done before the next visit starts, as the desktop's runs follow each other: else the next
+    // first paint shares the cores with it.
+    await page.evaluate(
+        () => Promise.race(
+            [navigator.serviceWorker.ready, new Promise((r) => setTimeout(r, 30000))]));
     await page.close();
 }
 // A link to a 50-question set, from navigation to its first question on the screen, beside the
