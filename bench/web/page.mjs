@@ -187,9 +187,15 @@ const cachedPaints = [];
     for (let i = 0; i < runs; i++) {
         await page.reload();
         await page.waitForFunction(
-            () => performance.getEntriesByName('soranika-main-window').length > 0,
+            () => performance.getEntriesByName('soranika-main-window-fonts').length > 0,
             {timeout: 30000});
         cachedPaints.push((await paintsOf(page)).first);
+        // The start's work after its first paint (every slice of the font) done before the
+        // next start, as above.
+        await page.evaluate(
+            () => Promise.all([...document.fonts]
+                                  .filter((f) => f.family === 'SoranikaPGothic')
+                                  .map((f) => f.load().catch(() => null))));
     }
     await page.close();
 }
