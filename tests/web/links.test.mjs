@@ -255,6 +255,12 @@ eachBrowser('links', (b, session) => {
            const page = await fresh(session, address);
            assert.equal(await page.evaluate(() => soranika.folders.homeFolder()), '/class');
            assert.match(await status(page), /の もんだいで はじめます/);
+           // No window drawn ahead: the demo folder's would not be the teacher's.
+           assert.equal(
+               await page.evaluate(
+                   () => performance.getEntriesByName('soranika-main-window-ahead').length +
+                       document.querySelectorAll('#desktop > .ahead').length),
+               0);
            await loadByDialog(page, 'class1.txt');
            assert.equal(await textOf(page, 'Form1', 'Edit1'), 'first version');
            await workerReady(page);
