@@ -196,7 +196,7 @@ eachBrowser('main window drawn ahead', (b, session) => {
 
     it('does without it when the address asks for the editor', async () => {
         await visit(session, screens[0], {path: '?editor'}, async (v) => {
-            await v.page.waitForFunction(() => !!globalThis.soranikaAhead, {timeout: 30000});
+            await v.page.waitForFunction(() => document.readyState !== 'loading', {timeout: 30000});
             assert.equal(await v.page.$('#desktop > .window'), null);
             v.release();
             await v.page.waitForSelector('[data-form="EditForm"].shown', {timeout: 30000});
@@ -206,7 +206,7 @@ eachBrowser('main window drawn ahead', (b, session) => {
 
     it('leaves no window behind when the program cannot load', async () => {
         await visit(session, screens[0], {wasm: 'missing'}, async (v) => {
-            await v.page.waitForFunction(() => !!globalThis.soranikaAhead, {timeout: 30000});
+            await v.page.waitForFunction(() => document.readyState !== 'loading', {timeout: 30000});
             while (!v.logged.some((t) => t.startsWith('the program did not load'))) await sleep(50);
             assert.equal(await v.page.$('#desktop > .window'), null);
         });
