@@ -111,6 +111,17 @@ async function take() {
         e.style.removeProperty('--reach-down');
     }
     copy.setAttribute('inert', '');
+    // `work` on the copy laid out beside the program's window, as it is when it shows.
+    const laidOut = (work) => {
+        main().after(copy);
+        copy.classList.add('drawn');
+        try {
+            work();
+        } finally {
+            copy.remove();
+            copy.classList.remove('drawn');
+        }
+    };
     // The styles, short. An element's font and colour go where it inherits the same anyway.
     const inherited =
         ['font-family', 'font-size', 'font-weight', 'font-style', 'line-height', 'color'];
@@ -120,19 +131,17 @@ async function take() {
                        (d) =>
                            inherited.map((p) => getComputedStyle(d).getPropertyValue(p)).join('|'))
                    .join('/');
-    main().after(copy);
-    copy.classList.add('drawn'); // laid out, as when it shows
-    for (const e of all.slice(1)) {
-        for (const p of ['font', 'color']) {
-            if (!e.style.getPropertyValue(p)) continue;
-            const before = computed(e), style = e.getAttribute('style');
-            e.style.removeProperty(p);
-            if (computed(e) !== before) e.setAttribute('style', style);
+    laidOut(() => {
+        for (const e of all.slice(1)) {
+            for (const p of ['font', 'color']) {
+                if (!e.style.getPropertyValue(p)) continue;
+                const before = computed(e), style = e.getAttribute('style');
+                e.style.removeProperty(p);
+                if (computed(e) !== before) e.setAttribute('style', style);
+            }
+            if (e.getAttribute('style') === '') e.removeAttribute('style');
         }
-        if (e.getAttribute('style') === '') e.removeAttribute('style');
-    }
-    copy.remove();
-    copy.classList.remove('drawn');
+    });
     // The font family most elements name, named once.
     const families = new Map();
     for (const e of all)
@@ -147,13 +156,8 @@ async function take() {
     }
     if (family) copy.setAttribute('style', copy.getAttribute('style') + ';--f:' + tight(family));
     // Each element of the copy gets what the program's own gets.
-    const styles = [
-        'font-family', 'font-size', 'font-weight', 'font-style', 'line-height', 'color',
-        'background-color', 'left', 'top', 'width', 'height', 'z-index'
-    ];
-    main().after(copy);
-    copy.classList.add('drawn'); // laid out, as when it shows
-    try {
+    const styles = [...inherited, 'background-color', 'left', 'top', 'width', 'height', 'z-index'];
+    laidOut(() => {
         const own = [main(), ...main().querySelectorAll('*')];
         if (own.length !== all.length) throw new Error('the copy has other elements');
         own.forEach((e, i) => {
@@ -163,10 +167,7 @@ async function take() {
                     throw new Error(`${e.tagName} ${i}: ${p} ${a.getPropertyValue(p)} becomes ${
                         b.getPropertyValue(p)} in the copy`);
         });
-    } finally {
-        copy.remove();
-        copy.classList.remove('drawn');
-    }
+    });
     const files = FS.readdir('/demo')
                       .filter((n) => /\.(bmp|jpe?g|png|gif)$/i.test(n))
                       .map((n) => '/demo/' + n);
